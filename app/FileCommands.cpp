@@ -71,6 +71,11 @@ bool FileEncodingAccepted(QWidget* parent, const AnsiString& name, TFileStream& 
                              "このまま開くと文字化けし、NUL 文字があればその手前までしか読み込まれません。\n\n"
                              "このまま開きますか?")
                .arg(FileNameToQt(name));
+  else if (looks == cp932::kNotCodePage932)
+    text = QString::fromUtf8("ファイル %1 は Shift-JIS (コードページ 932) のテキストとして読めません。\n"
+                             "このまま開くと文字化けし、変換するとテキストが壊れることがあります。\n\n"
+                             "このまま開きますか?")
+               .arg(FileNameToQt(name));
   else
     text = QString::fromUtf8("ファイル %1 は Shift-JIS (コードページ 932) ではなく %2 のテキストのようです。\n"
                              "このまま開くと文字化けし、変換するとテキストが壊れることがあります。\n\n"

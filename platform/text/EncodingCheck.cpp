@@ -29,7 +29,6 @@ bool Between(unsigned char b, unsigned char lo, unsigned char hi) { return b >= 
 // the whole sequences that are not ASCII, each with its place.
 struct Utf8Reading {
   bool Valid = true;
-  bool OnlyKanaBytes = true;  // every byte not ASCII lies in A1-DF (code page 932's half-width kana)
   struct Char {
     char32_t Code;
     size_t Begin, End;
@@ -66,7 +65,6 @@ Utf8Reading ReadAsUtf8(std::string_view s, bool cutTail) {
       if (!Between(p[i + k], k == 1 ? lo : 0x80, k == 1 ? hi : 0xBF)) return r.Valid = false, r;
       code = code << 6 | (p[i + k] & 0x3F);
     }
-    for (size_t k = 0; k < len; ++k) r.OnlyKanaBytes = r.OnlyKanaBytes && Between(p[i + k], 0xA1, 0xDF);
     r.Chars.push_back({code, i, i + len});
     i += len;
   }
@@ -75,8 +73,9 @@ Utf8Reading ReadAsUtf8(std::string_view s, bool cutTail) {
 
 // What a Unicode character is, for telling text from bytes that merely
 // decode: the scripts of the two-byte UTF-8 characters, which text in one
-// language does not mix; `kSymbol` the signs of Latin-1 (¡ to ¿), which
-// any text may hold; `kWide` the characters of three and four bytes that
+// language does not mix; `kSymbol` the signs of Latin-1 (¡ to ¿), the
+// combining marks, variation selectors and the replacement mark, which any
+// text may hold; `kWide` the characters of three and four bytes that
 // text is written in, `kKana` the Japanese marks and kana among them; `kOdd`
 // what ordinary text hardly holds at all.
 enum Script { kSymbol, kLatin, kGreek, kCyrillic, kArmenian, kHebrew, kArabic, kWide, kKana, kOdd };
@@ -89,7 +88,10 @@ Script ScriptOf(char32_t c) {
   if (c >= 0x531 && c <= 0x58F) return kArmenian;
   if (c >= 0x5D0 && c <= 0x5F4) return kHebrew;
   if (c >= 0x600 && c <= 0x6FF) return kArabic;
-  if (c < 0x800) return kOdd;  // C1 controls, phonetic signs, combining marks, rarer scripts
+  if (c >= 0x300 && c <= 0x36F) return kSymbol;  // combining marks, on letters of any script
+  if (c < 0x800) return kOdd;  // C1 controls, phonetic signs, rarer scripts
+  if (c >= 0x1E00 && c <= 0x1EFF) return kLatin;  // Vietnamese and other accented letters
+  if ((c >= 0xFE00 && c <= 0xFE0F) || c == 0xFFFD) return kSymbol;  // variation selectors, the replacement mark
   if (c >= 0x3000 && c <= 0x30FF) return kKana;  // the marks and kana of Japanese text
   // Three and four bytes: what text is written in.
   const bool common = (c >= 0x2000 && c <= 0x2BFF) ||   // punctuation, arrows, maths, boxes, signs
@@ -107,42 +109,80 @@ bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 
 
 // Whether valid UTF-8 reads as text. Code page 932 text can be valid UTF-8
 // too, mostly half-width katakana, whose pairs read as letters of random
-// scripts: so the characters must come from one script, and bytes that all
-// read as half-width katakana count as UTF-8 only with at least two letters,
-// every one of them next to an ASCII letter of its word (as "café crème"). Bytes that read as
-// plausible code page 932 too (`alsoCp932`) need two characters, or one
-// Japanese mark or kana. With `cutTail` the last character does not count:
-// in another reading the end may cut it short.
-bool ReadsAsUtf8Text(const Utf8Reading& u, std::string_view s, bool alsoCp932, bool cutTail) {
+// scripts, and kana or kanji beside them. C1 controls, which no text holds,
+// make it no UTF-8 text at all. Bytes that hold characters code page 932
+// refuses (`cp932Refused`) are UTF-8 outright; so are several characters,
+// not all made of half-width-katakana bytes, whatever scripts they mix: three
+// when one of them has three bytes or four, else six (half-width katakana
+// beside kana read as two-byte letters of any script). Fewer characters,
+// where a Shift-JIS reading is as likely, must be letters of one script,
+// two at least, or hold one Japanese mark or kana, or two characters of
+// three bytes or four; one is enough where the Shift-JIS reading puts
+// half-width katakana beside a double-byte character (`cp932Odd`). Bytes
+// that all read as half-width katakana count as UTF-8 only as Latin-1
+// letters and common signs, in runs of one or two, each beside an ASCII
+// letter or digit of its word (as "café" or "25 °C"). With `cutTail` the
+// last character does not count: in another reading the end may cut it
+// short.
+constexpr size_t kWholeUtf8Wide = 3, kWholeUtf8 = 6;
+
+bool IsAsciiWordChar(char c) { return IsAsciiLetter(c) || (c >= '0' && c <= '9'); }
+
+// The Latin-1 characters whose UTF-8 is made of half-width-katakana bytes
+// that text in Latin letters holds: the small accented letters (but ÷) and
+// the signs £ § © « ® ° ± ² ³ µ » ¼ ½ ¾.
+bool IsCommonLatin1(char32_t c) {
+  if (c >= 0xE1 && c <= 0xFF) return c != 0xF7;
+  switch (c) {
+    case 0xA3: case 0xA7: case 0xA9: case 0xAB: case 0xAE: case 0xB0: case 0xB1: case 0xB2:
+    case 0xB3: case 0xB5: case 0xBB: case 0xBC: case 0xBD: case 0xBE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool ReadsAsUtf8Text(const Utf8Reading& u, std::string_view s, bool cp932Refused, bool cp932Odd, bool cutTail) {
   size_t count = u.Chars.size();
   if (cutTail && count > 0 && u.Chars.back().End == s.size()) --count;
   if (!u.Valid || count == 0) return false;
+  bool onlyKanaBytes = true, anyLong = false;
+  for (size_t k = 0; k < count; ++k) {
+    const Utf8Reading::Char& c = u.Chars[k];
+    if (c.Code < 0xA0) return false;  // C1 controls
+    anyLong = anyLong || c.End - c.Begin > 2;
+    for (size_t i = c.Begin; i < c.End; ++i)
+      onlyKanaBytes = onlyKanaBytes && Between(static_cast<unsigned char>(s[i]), 0xA1, 0xDF);
+  }
+  if (cp932Refused) return true;
+  if (!onlyKanaBytes && count >= (anyLong ? kWholeUtf8Wide : kWholeUtf8)) return true;
   Script script = kSymbol;
-  size_t wide = 0, letters = 0, inWords = 0;
-  bool kana = false;
+  size_t wide = 0, letters = 0;
+  bool kana = false, latin1InWords = true;
   for (size_t k = 0; k < count;) {
     // One run of characters that are not ASCII.
     size_t end = k + 1;
     while (end < count && u.Chars[end].Begin == u.Chars[end - 1].End) ++end;
     const size_t from = u.Chars[k].Begin, to = u.Chars[end - 1].End;
     const bool inWord =
-        end - k <= 2 && ((from > 0 && IsAsciiLetter(s[from - 1])) || (to < s.size() && IsAsciiLetter(s[to])));
+        end - k <= 2 && ((from > 0 && IsAsciiWordChar(s[from - 1])) || (to < s.size() && IsAsciiWordChar(s[to])));
     for (; k < end; ++k) {
-      const Script sc = ScriptOf(u.Chars[k].Code);
+      const char32_t c = u.Chars[k].Code;
+      latin1InWords = latin1InWords && inWord && IsCommonLatin1(c);
+      const Script sc = ScriptOf(c);
       if (sc == kOdd) return false;
       if (sc == kKana) kana = true;
-      if (sc == kWide || sc == kKana) ++wide;
+      if (sc == kWide || sc == kKana || (sc == kSymbol && c >= 0x800)) ++wide;
       if (sc == kWide || sc == kKana || sc == kSymbol) continue;
       if (script != kSymbol && sc != script) return false;
       script = sc;
       ++letters;
-      if (inWord) ++inWords;
     }
   }
-  const size_t needed = alsoCp932 ? 2 : 1;
+  if (onlyKanaBytes) return latin1InWords;
+  const size_t needed = cp932Odd ? 1 : 2;
   if (wide > 0) return kana || wide >= needed;
-  if (!u.OnlyKanaBytes) return letters >= needed;
-  return script == kLatin && letters >= 2 && inWords == letters;
+  return letters >= needed;
 }
 
 // ISO-2022-JP: seven-bit bytes with an escape that designates a double-byte
@@ -235,16 +275,26 @@ EucJpReading ReadAsEucJp(std::string_view s, bool cutTail) {
 // Japanese text and rare in anything else read so;
 // whether a half-width katakana stands right next to a double-byte
 // character, which Japanese text hardly does and EUC-JP kanji read so do;
-// and whether a run of half-width characters begins with one of the marks
-// ｡｣､･ (A1, A3, A4, A5), which follow words, as EUC-JP kana and marks
-// (rows A1, A4, A5) after ASCII read so. A mark repeated (･･･) is not
-// counted: half-width text writes an ellipsis so.
+// and whether a run of half-width characters after ASCII (or a short word
+// at the start) begins with one of the marks ｡｣､･ (A1, A3, A4, A5), which
+// follow words, as EUC-JP kana and marks (rows A1, A4, A5) read so. A
+// mark repeated (･･･) is not counted: half-width text writes an ellipsis
+// so.
 struct Cp932Reading {
   size_t Refused = 0;
   size_t Common = 0;
   bool KanaByDouble = false;
   bool MarkFirst = false;
 };
+
+// Whether the text begins with a word of two or four half-width bytes that
+// ASCII follows, as one or two EUC-JP kana do ("と command2", "キー"); a
+// longer run of half-width katakana that begins with a mark is no evidence.
+bool ShortWordFirst(std::string_view s) {
+  size_t n = 0;
+  while (n < s.size() && Between(static_cast<unsigned char>(s[n]), 0xA1, 0xDF)) ++n;
+  return (n == 2 || n == 4) && n < s.size() && static_cast<unsigned char>(s[n]) < 0x80;
+}
 
 Cp932Reading ReadAsCp932(std::string_view s, bool cutTail) {
   Cp932Reading r;
@@ -258,7 +308,8 @@ Cp932Reading ReadAsCp932(std::string_view s, bool cutTail) {
     const int kind = len == 2 ? 2 : Between(b, 0xA1, 0xDF) ? 1 : 0;
     if (whole && kind != 0 && before != 0 && kind != before) r.KanaByDouble = true;
     if (kind == 1 && before == 0 && (b == 0xA1 || b == 0xA3 || b == 0xA4 || b == 0xA5) &&
-        i + (cutTail ? 2 : 1) < s.size() && static_cast<unsigned char>(s[i + 1]) >= 0xA1 && s[i + 1] != s[i])
+        i + (cutTail ? 2 : 1) < s.size() && static_cast<unsigned char>(s[i + 1]) >= 0xA1 && s[i + 1] != s[i] &&
+        (i > 0 || ShortWordFirst(s)))
       r.MarkFirst = true;
     before = kind;
     last = i;
@@ -283,35 +334,69 @@ std::string DetectorName(std::string_view s) {
   return name;
 }
 
-// UTF-16 without a byte-order mark, told by its NULs (the high bytes of
-// ASCII, the low bytes of a few kanji and of the ideographic space), two at
-// least, in pairs that read
-// as the characters text is written in, nine in ten at least, and none a
-// zero pair. "UTF-16LE", "UTF-16BE" or empty.
+// UTF-16 without a byte-order mark, told by its units: one NUL at least
+// (the high byte of an ASCII unit, the low byte of a few kanji), no zero
+// unit, nine in ten units the characters text is written in. That much
+// code page 932 and ASCII text with a stray NUL also shows, its byte pairs
+// reading as kanji; so the units must also be what only UTF-16 text gives:
+// a file that ends in a line end, or a quarter of its units ASCII, Japanese
+// marks and kana, or full-width forms, among them a kana or mark whose low
+// byte is no ASCII (a letter before the digit 0 reads as one of the rest),
+// or three ASCII units in a row. Units whose two bytes are both ASCII
+// other than the digit 0 (kana have 30 for their high byte) are how ASCII
+// text reads, and a table of strings shows ASCII units too, where a NUL
+// stands beside a byte, three in a row after strings of one letter: so
+// those ASCII units count only where such pairs are at most half the other
+// units. When three in four units are such pairs, the text is not UTF-16;
+// nor is text that holds the bytes CR LF side by side, which UTF-16 line
+// ends never do. "UTF-16LE", "UTF-16BE" or empty.
 std::string Utf16Order(std::string_view s, bool complete) {
-  if (std::count(s.begin(), s.end(), '\0') < 2) return std::string();
+  if (std::memchr(s.data(), '\0', s.size()) == nullptr) return std::string();
   if (complete && s.size() % 2 != 0) return std::string();
+  if (s.find("\r\n") != std::string_view::npos) return std::string();
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-  size_t units = 0, text[2] = {0, 0};
+  auto isAscii = [](char32_t u) { return (u >= 0x20 && u < 0x7F) || u == '\t' || u == '\n' || u == '\r'; };
+  auto printable = [](char32_t b) { return b >= 0x20 && b < 0x7F; };
+  size_t best = 0;
+  std::string name;
   for (int high = 0; high < 2; ++high) {  // where the high byte stands: 1 little-endian
-    units = 0;
+    size_t units = 0, text = 0, marked = 0, pairs = 0, asciiRun = 0;
+    bool kana = false, words = false, lineEnd = false;
     for (size_t i = 0; i + 1 < s.size(); i += 2) {
       const char32_t u = static_cast<char32_t>(p[i + high] << 8 | p[i + 1 - high]);
       ++units;
       if (u == 0) return std::string();
+      lineEnd = u == '\n' || u == '\r';
       if (u >= 0xD800 && u <= 0xDBFF && i + 3 < s.size()) {
         const char32_t low = static_cast<char32_t>(p[i + 2 + high] << 8 | p[i + 3 - high]);
         if (low >= 0xDC00 && low <= 0xDFFF) {
-          ++text[high], i += 2;  // a character beyond U+FFFF
+          ++text, i += 2;  // a character beyond U+FFFF
+          asciiRun = 0;
           continue;
         }
       }
-      if ((u >= 0x20 && u < 0x7F) || u == '\t' || u == '\n' || u == '\r' || ScriptOf(u) != kOdd) ++text[high];
+      if (printable(u >> 8) && printable(u & 0xFF) && (u >> 8) != '0') ++pairs;
+      asciiRun = isAscii(u) ? asciiRun + 1 : 0;
+      words = words || asciiRun >= 3;
+      if (isAscii(u)) {
+        ++marked, ++text;
+      } else if ((u >= 0x3000 && u <= 0x30FF) || (u >= 0xFF01 && u <= 0xFFEF)) {
+        ++marked, ++text;
+        const bool kanaOrMark = (u >= 0x3001 && u <= 0x300D) || (u >= 0x3041 && u <= 0x30FA);
+        kana = kana || (kanaOrMark && !printable(u & 0xFF));
+      } else if (ScriptOf(u) != kOdd) {
+        ++text;
+      }
+    }
+    const bool unitsOfText = text * 10 >= units * 9 && pairs * 4 < units * 3;
+    const bool asciiWords = words && pairs * 2 <= units - marked;
+    const bool utf16Only = (complete && lineEnd) || (marked * 4 >= units && (kana || asciiWords));
+    if (unitsOfText && utf16Only && text > best) {
+      best = text;
+      name = high == 1 ? "UTF-16LE" : "UTF-16BE";
     }
   }
-  const int high = text[1] >= text[0] ? 1 : 0;
-  if (text[high] * 10 < units * 9) return std::string();
-  return high == 1 ? "UTF-16LE" : "UTF-16BE";
+  return name;
 }
 
 // Binary data: control bytes that text does not hold (NUL included, tab,
@@ -355,7 +440,7 @@ std::string ForeignEncoding(std::string_view bytes, bool complete) {
   const bool cutTail = !complete;
   const Cp932Reading sjis = ReadAsCp932(text, cutTail);
   const Utf8Reading utf8 = ReadAsUtf8(text, cutTail);
-  if (ReadsAsUtf8Text(utf8, text, sjis.Refused == 0 && !sjis.KanaByDouble, cutTail)) return "UTF-8";
+  if (ReadsAsUtf8Text(utf8, text, sjis.Refused > 0, sjis.KanaByDouble, cutTail)) return "UTF-8";
 
   const EucJpReading euc = ReadAsEucJp(text, cutTail);
   // Japanese text in EUC-JP is rich in kana and marks; other text that
@@ -365,10 +450,15 @@ std::string ForeignEncoding(std::string_view bytes, bool complete) {
 
   // EUC-JP text often fits code page 932 too: its bytes A1-FE read as
   // half-width katakana and kanji of lead byte E0 and above. Bytes that fit
-  // both are code page 932 unless they read as kana in EUC-JP, or as
-  // half-width katakana beside kanji or after a mark in code page 932, or
-  // hold something code page 932 lacks.
-  if (euc.Valid && (eucKana || sjis.KanaByDouble || sjis.MarkFirst || sjis.Refused > 0)) {
+  // both are code page 932 unless they read as kana in EUC-JP, or hold
+  // something code page 932 lacks. Half-width katakana beside kanji or
+  // after a mark in code page 932 tell EUC-JP only with a kana or mark in
+  // the EUC-JP reading, or kWeakEucKanji kanji at least: runs of half-width
+  // katakana read as a kanji or two.
+  constexpr size_t kWeakEucKanji = 4;
+  const bool cp932Hint =
+      (sjis.KanaByDouble || sjis.MarkFirst) && (euc.Kana + euc.Marks > 0 || euc.Chars >= kWeakEucKanji);
+  if (euc.Valid && (eucKana || cp932Hint || sjis.Refused > 0)) {
     // Other encodings of the EUC kind fit as well; the detector tells them.
     const std::string name = DetectorName(text);
     const bool otherEuc =
@@ -379,16 +469,17 @@ std::string ForeignEncoding(std::string_view bytes, bool complete) {
   // Some bytes are no code page 932 character: a damaged Shift-JIS file,
   // which still reads as Japanese (four common characters at least for
   // each refused one), or text in another encoding, which the detector
-  // names. A name the bytes contradict is not given: the readings
-  // above have ruled out UTF-8, EUC-JP and the Japanese encodings.
+  // names. A name the bytes contradict is not given (the readings above
+  // have ruled out UTF-8, EUC-JP and the Japanese encodings): bytes the
+  // detector cannot name are told as no Shift-JIS all the same.
   if (sjis.Common >= 4 * sjis.Refused) return std::string();
   std::string_view tail = text;
   for (int k = 0; cutTail && k < 3 && !tail.empty() && static_cast<unsigned char>(tail.back()) >= 0x80; ++k)
     tail.remove_suffix(1);
-  std::string name = DetectorName(tail);
-  if (name == "SHIFT_JIS" || name == "ASCII" || name == "UTF-8" || name == "EUC-JP" || name == "ISO-2022-JP" ||
-      name.rfind("UTF-", 0) == 0)
-    name.clear();
+  const std::string name = DetectorName(tail);
+  if (name.empty() || name == "SHIFT_JIS" || name == "ASCII" || name == "UTF-8" || name == "EUC-JP" ||
+      name == "ISO-2022-JP" || name.rfind("UTF-", 0) == 0)
+    return kNotCodePage932;
   return name;
 }
 

@@ -211,22 +211,27 @@ TEST_F(FileCommands, AFileInAnotherEncodingIsNamedBeforeItIsLoaded) {
   struct Case {
     const char* name;
     std::string bytes;
-    std::string looks;
+    std::string looks;  // empty: bytes that read as no encoding
   };
   const std::string utf8 = "日本語のメモ\r\n";
+  std::mt19937 rng(4);
+  std::string high(4096, '\0');
+  for (char& c : high) c = static_cast<char>(std::uniform_int_distribution<int>(0x80, 0xFF)(rng));
   const std::vector<Case> cases = {
       {"UTF-8 with BOM", "\xEF\xBB\xBF" + utf8, "UTF-8 (BOM 付き)"},
       {"UTF-8", utf8, "UTF-8"},
       // "日本語のメモ" CR LF in EUC-JP.
       {"EUC-JP", "\xC6\xFC\xCB\xDC\xB8\xEC\xA4\xCE\xA5\xE1\xA5\xE2\r\n", "EUC-JP"},
+      {"bytes 80-FF", high + "\r\n", ""},
   };
   const std::string first = dir.Path("first.txt");
   OpenFile(first, "first\r\n");
   for (const Case& c : cases) {
     const std::string in = dir.Path("other.txt");
-    const std::string warning = "ファイル " + in + " は Shift-JIS (コードページ 932) ではなく " + c.looks +
-                                " のテキストのようです。\nこのまま開くと文字化けし、変換するとテキストが壊れることが"
-                                "あります。\n\nこのまま開きますか?";
+    const std::string warning =
+        "ファイル " + in + " は Shift-JIS (コードページ 932) " +
+        (c.looks.empty() ? std::string("のテキストとして読めません。") : "ではなく " + c.looks + " のテキストのようです。") +
+        "\nこのまま開くと文字化けし、変換するとテキストが壊れることがあります。\n\nこのまま開きますか?";
     BoxRecorder boxes;
     // Left: both panes, the names and the title stay.
     form->ProgressBar1->SetPosition(40);

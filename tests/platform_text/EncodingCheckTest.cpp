@@ -86,6 +86,22 @@ TEST(EncodingCheck, OtherEncodingsAreNamed) {
   for (const Case& c : cases) EXPECT_EQ(cp932::ForeignEncoding(c.bytes, c.complete), c.looks) << c.name;
 }
 
+// Valid UTF-8 with several characters is UTF-8 whatever scripts it mixes;
+// a few characters of one script, and Latin-1 letters and signs in ASCII
+// words, are UTF-8 too.
+TEST(EncodingCheck, Utf8OfAnyLanguageIsNamed) {
+  const std::vector<Case> cases = {
+      {"an emoji with a variation selector among Japanese", "ファイル ❤️ 日本語のテキストです。\n", true, "UTF-8"},
+      {"Cyrillic and Latin", "Привет, café\n", true, "UTF-8"},
+      {"Vietnamese, two letters that also read as Shift-JIS", "Tiếng Việt\n", true, "UTF-8"},
+      {"a replacement mark", "a\xEF\xBF\xBD" "b\n", true, "UTF-8"},
+      {"one accented letter", "café\n", true, "UTF-8"},
+      {"a no-break space", "price\xC2\xA0" "100\n", true, "UTF-8"},
+      {"a degree sign", "Temperatur 25 °C\n", true, "UTF-8"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(cp932::ForeignEncoding(c.bytes, c.complete), c.looks) << c.name;
+}
+
 // Code page 932 text that other readings also fit, as files and as
 // openings of longer files: none of it is named another encoding.
 TEST(EncodingCheck, CodePage932TextThatOtherEncodingsFitPasses) {
@@ -106,9 +122,6 @@ TEST(EncodingCheck, CodePage932TextThatOtherEncodingsFitPasses) {
       {"forty ASCII bytes and a lead byte that begins UTF-8", forty + "\xE3", false, ""},
       {"forty ASCII bytes and a lead byte that begins EUC-JP", forty + "\xFB", false, ""},
       {"a kanji, then a lead byte that would end a UTF-8 kanji", "\xE7\xAD\x82", false, ""},
-      // Damaged Shift-JIS: the detector's "UTF-8" is not passed on for
-      // bytes that are no UTF-8.
-      {"damaged Shift-JIS", "\xFF\xDF\xBF\x96", true, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(cp932::ForeignEncoding(c.bytes, c.complete), c.looks) << c.name;
   // The lead byte of every double-byte character, cut after forty ASCII bytes.
@@ -126,7 +139,8 @@ TEST(EncodingCheck, AFewCharactersInAnotherEncodingAreNamed) {
       {"an ideographic comma in UTF-8", "KDE、Konqueror\r\n", true, "UTF-8"},
       {"one hiragana in EUC-JP after ASCII", In("EUC-JP", "\"$HOME\" の値\r\n"), true, "EUC-JP"},
       {"an ideographic comma in EUC-JP", In("EUC-JP", "KDE、Konqueror\r\n"), true, "EUC-JP"},
-      {"EUC-JP kanji that read as kana beside kanji", In("EUC-JP", "\"$unit\" 停止\r\n"), true, "EUC-JP"},
+      {"EUC-JP kanji that read as kana beside kanji", In("EUC-JP", "\"$unit\" 停止状態\r\n"), true, "EUC-JP"},
+      {"EUC-JP with NEC row 13", In("EUC-JP-MS", "番号は①②③です。\n"), true, "EUC-JP"},
   };
   for (const Case& c : cases) EXPECT_EQ(cp932::ForeignEncoding(c.bytes, c.complete), c.looks) << c.name;
 }
@@ -137,6 +151,9 @@ TEST(EncodingCheck, Utf16WithoutAMarkIsNamed) {
       {"UTF-16BE", In("UTF-16BE", "日本語の文章です。\r\nabc\r\n"), true, "UTF-16BE"},
       {"UTF-16LE, kanji with a zero low byte", In("UTF-16LE", "一言一行\r\n"), true, "UTF-16LE"},
       {"UTF-16LE ASCII", In("UTF-16LE", "plain text\n"), true, "UTF-16LE"},
+      // One NUL, the LF's, and kana whose low byte is a control byte (。 is 02 30).
+      {"UTF-16LE, a line of kana and kanji", In("UTF-16LE", "という番号でも同様です。\n"), true, "UTF-16LE"},
+      {"UTF-16BE, two kanji", In("UTF-16BE", "日本\n"), true, "UTF-16BE"},
       {"UTF-16LE opening cut inside a unit", In("UTF-16LE", "テキストです text\r\n").substr(0, 31), false,
        "UTF-16LE"},
       // A NUL or two in code page 932 text: the load stops there, no more.
@@ -147,6 +164,15 @@ TEST(EncodingCheck, Utf16WithoutAMarkIsNamed) {
       {"text padded with zeros", Sjis("記録\r\n") + std::string(4000, '\0'), true, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(cp932::ForeignEncoding(c.bytes, c.complete), c.looks) << c.name;
+  // Pairs of ASCII bytes read as kanji, and a NUL beside a byte as an ASCII
+  // unit: still no UTF-16.
+  std::string table;
+  for (const char* s : {"open", "x", "y", "z", "file", "name", "ok"}) table += std::string(s) + '\0';
+  std::string prose = Sjis("日本語の文章です。ここに段落があります。\r\n次の行です。\r\n");
+  prose.insert(7, 1, '\0');
+  prose.insert(20, 1, '\0');
+  for (const std::string& bytes : {table, prose})
+    EXPECT_NE(cp932::ForeignEncoding(bytes, true).rfind("UTF-16", 0), 0u) << bytes;
 }
 
 TEST(EncodingCheck, BinaryDataIsNamedWhereverItsNulsStand) {
@@ -177,6 +203,20 @@ TEST(EncodingCheck, BinaryDataIsNamedWhereverItsNulsStand) {
     const std::string bytes = random(static_cast<size_t>(64 + i * 20), i % 2 == 0);
     EXPECT_NE(cp932::ForeignEncoding(bytes, true), "") << bytes.size();
   }
+}
+
+// Bytes that do not read as code page 932: a damaged Shift-JIS file passes
+// while it holds four common characters for each refused one; anything
+// worse, and bytes the detector cannot name, are told as no Shift-JIS.
+TEST(EncodingCheck, BytesThatDoNotReadAsShiftJisAreTold) {
+  EXPECT_EQ(cp932::ForeignEncoding(Sjis("画像の説") + "\xFF\r\n", true), "");
+  EXPECT_NE(cp932::ForeignEncoding(Sjis("画像の") + "\xFF\r\n", true), "");
+  std::mt19937 rng(9);
+  std::string high(4096, '\0');
+  for (char& c : high) c = static_cast<char>(std::uniform_int_distribution<int>(0x80, 0xFF)(rng));
+  EXPECT_EQ(cp932::ForeignEncoding(high, true), cp932::kNotCodePage932);
+  // The detector calls these four bytes UTF-8, which they are not.
+  EXPECT_EQ(cp932::ForeignEncoding("\xFF\xDF\xBF\x96", true), cp932::kNotCodePage932);
 }
 
 TEST(EncodingCheck, TheDetectorNamesTheRest) {
