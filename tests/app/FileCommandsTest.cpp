@@ -511,7 +511,9 @@ TEST_F(FileCommands, HelpOpensTheProgramsHelpPageInOneViewer) {
   ASSERT_EQ(boxes.Boxes.size(), 1u);  // the viewer reports the missing file
   EXPECT_NE(boxes.Boxes[0].Text.find(page), std::string::npos);
 
-  WriteAll(page, "<html><body><h1>ヘルプ</h1><p>本文</p></body></html>");
+  const std::string html = "<html><body><h1>ヘルプ</h1><p>本文</p></body></html>";
+  WriteAll(page, html);
+  if (ReadAll(page) != html) GTEST_SKIP() << "the test program's folder cannot be written: " << page;
   form->findChild<QAction*>("SorvelanHelp")->trigger();
   THelpViewer* viewer = form->HelpViewer();
   ASSERT_NE(viewer, nullptr);
