@@ -105,7 +105,9 @@ Script ScriptOf(char32_t c) {
   return common ? kWide : kOdd;
 }
 
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsAsciiLetterOrDigit(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
 
 // Whether valid UTF-8 reads as text. Code page 932 text can be valid UTF-8
 // too, mostly half-width katakana, whose pairs read as letters of random
@@ -125,8 +127,6 @@ bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 
 // last character does not count: in another reading the end may cut it
 // short.
 constexpr size_t kWholeUtf8Wide = 3, kWholeUtf8 = 6;
-
-bool IsAsciiWordChar(char c) { return IsAsciiLetter(c) || (c >= '0' && c <= '9'); }
 
 // The Latin-1 characters whose UTF-8 is made of half-width-katakana bytes
 // that text in Latin letters holds: the small accented letters (but ÷) and
@@ -165,7 +165,7 @@ bool ReadsAsUtf8Text(const Utf8Reading& u, std::string_view s, bool cp932Refused
     while (end < count && u.Chars[end].Begin == u.Chars[end - 1].End) ++end;
     const size_t from = u.Chars[k].Begin, to = u.Chars[end - 1].End;
     const bool inWord =
-        end - k <= 2 && ((from > 0 && IsAsciiWordChar(s[from - 1])) || (to < s.size() && IsAsciiWordChar(s[to])));
+        end - k <= 2 && ((from > 0 && IsAsciiLetterOrDigit(s[from - 1])) || (to < s.size() && IsAsciiLetterOrDigit(s[to])));
     for (; k < end; ++k) {
       const char32_t c = u.Chars[k].Code;
       latin1InWords = latin1InWords && inWord && IsCommonLatin1(c);

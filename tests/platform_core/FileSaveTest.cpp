@@ -647,27 +647,19 @@ bool InMemory(const std::string& folder) {
           st.f_type == static_cast<decltype(st.f_type)>(RAMFS_MAGIC));
 }
 
-// A safety copy in memory is lost with the power, the file half written:
-// where the user has no cache folder yet and the temporary folder is in
-// memory, the cache folder is made, private to the user, and takes it. The
-// write in place fails, so the error names the copy.
-TEST_F(FileSave, TheSafetyCopyGoesToADiskAndMakesTheCacheFolder) {
-  if (InMemory(root.Root())) GTEST_SKIP() << "the temporary folder is in memory: no disk to test with";
-  const std::string home = Folder("home", 0755, kUser, kUserGroup);
-  const std::string tmp = Folder("tmp", 01777, 0, 0);
-  const std::string folder = Folder("locked", 0755, kUser, kUserGroup);
-  const std::string file = folder + "/file.txt";
-  File(file, "old", 0644, kUser, kUserGroup);
-  ::chmod(folder.c_str(), 0555);
-  if (!skipped.empty()) GTEST_SKIP() << skipped;
-  const asuser::Result r = asuser::InChild([&]() -> std::string {
+// Saves "new" to `file` as the ordinary user, with `tmp` a folder in memory
+// and the variables `environment` sets, every write to the file failing:
+// the output is the path of the safety copy the error names (else the
+// error's text), or "skip: " and why the case cannot be set up.
+asuser::Result FailedSaveWithTmpInMemory(const std::string& tmp, const std::string& file,
+                                         const std::function<void()>& environment) {
+  return asuser::InChild([&]() -> std::string {
     if (::unshare(CLONE_NEWNS) != 0) return std::string("skip: no mount namespace: ") + std::strerror(errno);
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
         ::mount("tmpfs", tmp.c_str(), "tmpfs", 0, "size=1m,mode=1777") != 0)
       return std::string("skip: no tmpfs: ") + std::strerror(errno);
     const asuser::Result user = asuser::Run([&]() -> std::string {
-      ::setenv("HOME", home.c_str(), 1);
-      ::unsetenv("XDG_CACHE_HOME");
+      environment();
       ::setenv("TMPDIR", tmp.c_str(), 1);
       iofaults::FailWrites(file);
       try {
@@ -682,6 +674,25 @@ TEST_F(FileSave, TheSafetyCopyGoesToADiskAndMakesTheCacheFolder) {
       }
     });
     return user.Skipped.empty() ? user.Output + user.Failure : "skip: " + user.Skipped;
+  });
+}
+
+// A safety copy in memory is lost with the power, the file half written:
+// where the user has no cache folder yet and the temporary folder is in
+// memory, the cache folder is made, private to the user, and takes it. The
+// write in place fails, so the error names the copy.
+TEST_F(FileSave, TheSafetyCopyGoesToADiskAndMakesTheCacheFolder) {
+  if (InMemory(root.Root())) GTEST_SKIP() << "the temporary folder is in memory: no disk to test with";
+  const std::string home = Folder("home", 0755, kUser, kUserGroup);
+  const std::string tmp = Folder("tmp", 01777, 0, 0);
+  const std::string folder = Folder("locked", 0755, kUser, kUserGroup);
+  const std::string file = folder + "/file.txt";
+  File(file, "old", 0644, kUser, kUserGroup);
+  ::chmod(folder.c_str(), 0555);
+  if (!skipped.empty()) GTEST_SKIP() << skipped;
+  const asuser::Result r = FailedSaveWithTmpInMemory(tmp, file, [&] {
+    ::setenv("HOME", home.c_str(), 1);
+    ::unsetenv("XDG_CACHE_HOME");
   });
   if (r.Output.rfind("skip: ", 0) == 0) GTEST_SKIP() << r.Output;
   EXPECT_EQ(r.Failure, "");
@@ -719,29 +730,10 @@ TEST_F(FileSave, TheSafetyCopyGoesToAFolderOfTheUsersOwnOnADisk) {
   };
   for (const Case& c : {Case{"no home", nullptr}, Case{"another user's cache folder", others.c_str()},
                         Case{"another user's link in a sticky folder", planted.c_str()}}) {
-    const asuser::Result r = asuser::InChild([&]() -> std::string {
-      if (::unshare(CLONE_NEWNS) != 0) return std::string("skip: no mount namespace: ") + std::strerror(errno);
-      if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-          ::mount("tmpfs", tmp.c_str(), "tmpfs", 0, "size=1m,mode=1777") != 0)
-        return std::string("skip: no tmpfs: ") + std::strerror(errno);
-      const asuser::Result user = asuser::Run([&]() -> std::string {
-        ::unsetenv("HOME");
-        if (c.cacheHome) ::setenv("XDG_CACHE_HOME", c.cacheHome, 1);
-        else ::unsetenv("XDG_CACHE_HOME");
-        ::setenv("TMPDIR", tmp.c_str(), 1);
-        iofaults::FailWrites(file);
-        try {
-          TFileSaveStream out(file);
-          out.WriteBuffer("new", 3);
-          out.Commit();
-          return "saved";
-        } catch (const ESafetyCopyKept& e) {
-          return e.CopyPath();
-        } catch (const Exception& e) {
-          return e.Message();
-        }
-      });
-      return user.Skipped.empty() ? user.Output + user.Failure : "skip: " + user.Skipped;
+    const asuser::Result r = FailedSaveWithTmpInMemory(tmp, file, [&] {
+      ::unsetenv("HOME");
+      if (c.cacheHome) ::setenv("XDG_CACHE_HOME", c.cacheHome, 1);
+      else ::unsetenv("XDG_CACHE_HOME");
     });
     if (r.Output.rfind("skip: ", 0) == 0) GTEST_SKIP() << r.Output;
     EXPECT_EQ(r.Failure, "") << c.name;
