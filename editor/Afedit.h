@@ -216,9 +216,8 @@ class TCustomAFEdit : public TCustomControl {
   // --- Selection (AfeditSel.cpp, AfeditSelText.cpp) -----------------------
   // Caches the largest indent and smallest wrap column of the selected rows.
   void SetSelAreaMaxMin();
-  // Logical text loses its trailing blanks unless `trim` is false (a point
-  // selection keeps its bytes exactly).
-  AnsiString GetRangeText(const TPoint& start, const TPoint& end, bool display, bool trim = true);
+  // Logical text keeps every byte of the range, line ends as CR LF.
+  AnsiString GetRangeText(const TPoint& start, const TPoint& end, bool display);
   AnsiString GetSelText();
   void SetSelText(AnsiString text);
   void SelectAll();

@@ -37,11 +37,9 @@ TPoint SelPointToCharPos(TCustomAFEdit& edit, const TPoint& p) {
 
 // The character range [start, end) of the selection, the point selection
 // taking precedence; false when nothing is selected. A row selection that
-// reaches past the text is cut to the text. `wholeRows` tells which of the
-// two it was: only whole rows lose their trailing blanks.
-bool SelectionCharRange(TCustomAFEdit& edit, TPoint& start, TPoint& end, bool& wholeRows) {
+// reaches past the text is cut to the text.
+bool SelectionCharRange(TCustomAFEdit& edit, TPoint& start, TPoint& end) {
   TSelArea* sel = edit.FSelArea;
-  wholeRows = false;
   if (sel->isPointAble()) {
     start = SelPointToCharPos(edit, sel->GetStartPoint());
     end = SelPointToCharPos(edit, sel->GetEndPoint());
@@ -51,22 +49,14 @@ bool SelectionCharRange(TCustomAFEdit& edit, TPoint& start, TPoint& end, bool& w
     const int last = ClampRow(edit, sel->GetEndRow());
     start = TPoint(0, ClampRow(edit, sel->GetStartRow()));
     end = TPoint(RowLength(edit, last), last);
-    wholeRows = true;
     return true;
   }
   return false;
 }
 
-// Removes every trailing byte up to 0x20 (blanks and control bytes).
-void TrimRight(AnsiString& s) {
-  size_t n = s.size();
-  while (n > 0 && static_cast<unsigned char>(s[n - 1]) <= 0x20) --n;
-  s.resize(n);
-}
-
 }  // namespace
 
-AnsiString TCustomAFEdit::GetRangeText(const TPoint& start, const TPoint& end, bool display, bool trim) {
+AnsiString TCustomAFEdit::GetRangeText(const TPoint& start, const TPoint& end, bool display) {
   TPoint S = start, E = end;
   if (E.x == 0 && E.y == 0) return AnsiString();
   const int count = GetLinesCount();
@@ -136,21 +126,16 @@ AnsiString TCustomAFEdit::GetRangeText(const TPoint& start, const TPoint& end, b
     result += e;
     result += "\r\n";
   }
-  if (!display && !endsAtCr && E.x > 0) {
-    // The range ends inside its last line, which takes no line end.
-    if (trim)
-      TrimRight(result);
-    else
-      result.resize(result.size() - 2);
-  }
+  // A range that ends inside its last line gives that line without a line
+  // end: only the CR LF added above goes, blanks at its end are text.
+  if (!display && !endsAtCr && E.x > 0) result.resize(result.size() - 2);
   return result;
 }
 
 AnsiString TCustomAFEdit::GetSelText() {
   TPoint s, e;
-  bool wholeRows;
-  if (!SelectionCharRange(*this, s, e, wholeRows)) return AnsiString();
-  return GetRangeText(s, e, false, wholeRows);
+  if (!SelectionCharRange(*this, s, e)) return AnsiString();
+  return GetRangeText(s, e, false);
 }
 
 void TCustomAFEdit::SetSelText(AnsiString text) { KeyInput(text); }
@@ -236,9 +221,8 @@ void TCustomAFEdit::SelectAreaDel() {
 
 void TCustomAFEdit::SelectAreaCopy(bool display) {
   TPoint s, e;
-  bool wholeRows;
-  if (!SelectionCharRange(*this, s, e, wholeRows)) return;
-  const AnsiString text = GetRangeText(s, e, display, wholeRows);
+  if (!SelectionCharRange(*this, s, e)) return;
+  const AnsiString text = GetRangeText(s, e, display);
   Clipboard()->SetTextBuf(text.c_str());
   if (display) return;
 

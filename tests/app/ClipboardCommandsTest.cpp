@@ -12,6 +12,11 @@
 #include "platform/qt/Controls.h"
 #include "tests/app/FormFixture.h"
 
+// The toolkit's key path through the shortcut map (what a real key press
+// goes through before it reaches the focused widget).
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString& text, bool autorep, ushort count);
+
 namespace {
 
 using RowList = std::vector<std::string>;
@@ -54,6 +59,36 @@ TEST_F(ClipboardCommands, SaveToClipboardNamesTheInputFile) {
   EXPECT_EQ(Clipboard()->GetAsText(), "x\r\ny");
   EXPECT_EQ(Title(), "Sorvelan - " + name + " -> (Clipboard)");
   EXPECT_FALSE(Sel()->isRowAble());
+}
+
+// A last line without a line end keeps its blanks on the clipboard, and
+// cutting all of it then pasting it back saves the same file.
+TEST_F(ClipboardCommands, CutOfTheWholeTextThenPasteSavesTheSameFile) {
+  const std::string file = "A\r\n\t\t";  // a last row of empty tab-separated fields
+  OpenFile(dir.Path("in.txt"), file);
+  form->ClipboardSave1->trigger();
+  EXPECT_EQ(Clipboard()->GetAsText(), file);
+
+  form->show();
+  form->activateWindow();
+  QApplication::processEvents();
+  if (!form->isActiveWindow()) QApplication::setActiveWindow(form.get());
+  auto ctrl = [&](Qt::Key k) {
+    EXPECT_TRUE(qt_sendShortcutOverrideEvent(form.get(), 0, k, Qt::ControlModifier, QString(), false, 1)) << k;
+  };
+  ctrl(Qt::Key_A);
+  Clipboard()->SetTextBuf("");
+  ctrl(Qt::Key_C);
+  EXPECT_EQ(Clipboard()->GetAsText(), file);
+  Clipboard()->SetTextBuf("");
+  ctrl(Qt::Key_X);
+  EXPECT_EQ(Clipboard()->GetAsText(), file);
+  EXPECT_EQ(Rows(form->AFEdit2), RowList{""});
+  ctrl(Qt::Key_V);
+  form->hide();
+  SaveAnswers(dir.Path("out.txt"));
+  form->FileSaveAs1->trigger();
+  EXPECT_EQ(ReadAll(dir.Path("out.txt")), file);
 }
 
 TEST_F(ClipboardCommands, NewFromClipboardFillsBothPanes) {

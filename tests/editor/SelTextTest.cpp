@@ -19,7 +19,6 @@ TEST_F(SelTextTest, CopyOfAllRowsPutsLinesWithCrLf) {
   const std::vector<Case> cases = {
       {"ends with the empty row", {"a\r", "b\r", ""}, "a\r\nb\r\n"},
       {"last row without CR", {"a\r", "b\r", "c"}, "a\r\nb\r\nc"},
-      {"trailing blanks trimmed", {"a\r", "b\r", "c  "}, "a\r\nb\r\nc"},
       {"soft rows joined", {"abc", "def\r", ""}, "abcdef\r\n"},
       {"blank line kept", {"a\r", "\r", "b\r", ""}, "a\r\n\r\nb\r\n"},
       {"one empty row", {""}, ""},
@@ -68,8 +67,8 @@ TEST_F(SelTextTest, PointSelectionText) {
   }
 }
 
-// Only whole rows lose their trailing blanks; a point selection keeps every
-// byte, so cutting it and pasting it back gives the row again.
+// A point selection keeps every byte, so cutting it and pasting it back gives
+// the row again.
 TEST_F(SelTextTest, PointSelectionKeepsTrailingBlanks) {
   const std::vector<PointCase> cases = {
       {"blank and tab inside a row", {"ab \tcd\r", ""}, {1, 0}, {4, 0}, "b \t"},
@@ -89,13 +88,32 @@ TEST_F(SelTextTest, PointSelectionKeepsTrailingBlanks) {
   }
 }
 
+// The last line of a file need not end in a line end; its blanks are text
+// all the same: all of it goes to the clipboard, and cutting every row then
+// pasting them gives the file back.
+TEST_F(SelTextTest, CutOfAllRowsKeepsBlanksAtTheEndOfTheFile) {
+  const std::vector<std::string> files = {"A\r\n   ", "A\r\nB  ", "A   ", "A\r\n\t\t"};
+  for (const std::string& file : files) {
+    TStringStream in(file);
+    edit->LoadFromStream(&in, TConvMode());
+    edit->SelectAll();
+    edit->Perform(WM_CUT, 0, 0);
+    EXPECT_EQ(ClipboardBytes(), file);
+    EXPECT_EQ(Rows(), RowList{""}) << file;
+    edit->Perform(WM_PASTE, 0, 0);
+    TStringStream out;
+    edit->SaveToStream(&out, TConvMode());
+    EXPECT_EQ(out.DataString(), file);
+  }
+}
+
 TEST_F(SelTextTest, RangeTextExplicitEnds) {
   SetRows({"abc\r", "de\r", "f"});
   EXPECT_EQ(edit->GetRangeText(TPoint(0, 0), TPoint(0, 0), false), "");
   // An end before column 0 stands for the whole row.
   EXPECT_EQ(edit->GetRangeText(TPoint(1, 0), TPoint(-1, 1), false), "bc\r\nde\r\n");
   EXPECT_EQ(edit->GetRangeText(TPoint(0, 2), TPoint(-1, 2), false), "f");
-  // Display form: one entry per row, never trimmed.
+  // Display form: one entry per row, each with its line end.
   EXPECT_EQ(edit->GetRangeText(TPoint(0, 2), TPoint(-1, 2), true), "f\r\n");
 }
 
