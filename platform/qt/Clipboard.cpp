@@ -37,10 +37,12 @@ constexpr int kClipboardWaitMs = 5000;
 // While another program takes its time to answer, the windows are drawn
 // again now and then (a menu just closed over them, say), straight from
 // here. No event is taken from the queue meanwhile: the only events handled
-// are the paint events that repaint() sends, which draw the widgets and run
-// a pane's WM_PAINT where it has rows to draw again (drawing only; the
-// commands read the clipboard before they change a row). So input waits in
-// its queue and the command that reads remains the only one running.
+// are those that repaint() sends itself. For each window or pane drawn, an
+// update request goes to the form (its top-level window), on which the
+// toolkit paints what is due; the paint events this sends draw the widgets
+// and run a pane's WM_PAINT where it has rows to draw again (drawing only;
+// the commands read the clipboard before they change a row). So input waits
+// in its queue and the command that reads remains the only one running.
 // On xcb no event loop is needed for this, nested or otherwise: the drawing
 // goes through the backing store straight to the server. The drawing itself
 // is needed: without a compositing manager the server keeps nothing of a
@@ -49,7 +51,6 @@ class RepaintWhileWaiting {
  public:
   std::function<void()> Step() {
     return [this] {
-      FWaited = true;
       if (FLast.isValid() && FLast.elapsed() < kRepaintEveryMs) return;
       FLast.start();
       for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -63,13 +64,9 @@ class RepaintWhileWaiting {
     };
   }
 
-  // The read took long enough for input to come meanwhile.
-  bool Waited() const { return FWaited; }
-
  private:
   static constexpr qint64 kRepaintEveryMs = 200;
   QElapsedTimer FLast;
-  bool FWaited = false;
 };
 
 // What the clipboard holds, fetched once for one read. Another X client's
@@ -84,15 +81,13 @@ const QMimeData* ClipboardContents(std::unique_ptr<QMimeData>& fetched) {
   RepaintWhileWaiting repaint;
   const TX11ClipboardRead read =
       ReadX11Clipboard(TClipboard::PrivateMimeType, kClipboardWaitMs, *fetched, repaint.Step());
-  // What was typed meanwhile waits in the toolkit's queue: a box that
-  // follows (the error, a text that lost characters) blocks the windows it
-  // is for, and the toolkit would drop it.
-  if (repaint.Waited() || read == TX11ClipboardRead::NoAnswer) KeepInputHeldBackByClipboardRead();
   switch (read) {
     case TX11ClipboardRead::Read: return fetched.get();
     case TX11ClipboardRead::NoDisplay: return cb->mimeData();
     case TX11ClipboardRead::NoAnswer: break;
   }
+  // The error's box follows.
+  KeepInputThroughBoxAfterClipboardRead();
   throw EClipboardException("クリップボードを開けません");
 }
 
@@ -124,16 +119,18 @@ void TClipboard::SetAsText(const AnsiString& text) {
   cb->setMimeData(mime.release());  // the clipboard takes ownership
 }
 
-AnsiString TClipboard::GetAsText() const {
-  FLastReadLoss = TClipboardTextLoss();
+namespace {
+
+// The clipboard's text as code page 932, and what it could not keep.
+AnsiString ReadText(TClipboardTextLoss& loss) {
   std::unique_ptr<QMimeData> fetched;
   const QMimeData* mime = ClipboardContents(fetched);
   if (!mime) return AnsiString();
   bool cut = false;
-  if (mime->hasFormat(PrivateMimeType)) {
-    const QByteArray raw = mime->data(PrivateMimeType);
+  if (mime->hasFormat(TClipboard::PrivateMimeType)) {
+    const QByteArray raw = mime->data(TClipboard::PrivateMimeType);
     AnsiString text = CutAtNul(raw.constData(), static_cast<size_t>(raw.size()), &cut);
-    if (cut) FLastReadLoss.KeptBeforeNul = static_cast<int64_t>(text.size());
+    if (cut) loss.KeptBeforeNul = static_cast<int64_t>(text.size());
     return text;
   }
   if (!mime->hasText()) return AnsiString();
@@ -143,10 +140,20 @@ AnsiString TClipboard::GetAsText() const {
   const qsizetype nul = plain.indexOf(QChar(u'\0'));
   if (nul >= 0) plain.truncate(nul);
   std::string text;
-  FLastReadLoss.Replaced = cp932::FromUtf16Counting(
+  loss.Replaced = cp932::FromUtf16Counting(
       std::u16string_view(reinterpret_cast<const char16_t*>(plain.utf16()), static_cast<size_t>(plain.size())), text);
-  if (nul >= 0) FLastReadLoss.KeptBeforeNul = static_cast<int64_t>(text.size());
+  if (nul >= 0) loss.KeptBeforeNul = static_cast<int64_t>(text.size());
   return AnsiString(text);
+}
+
+}  // namespace
+
+AnsiString TClipboard::GetAsText() const {
+  FLastReadLoss = TClipboardTextLoss();
+  AnsiString text = ReadText(FLastReadLoss);
+  // The command that read it tells of the loss in a box.
+  if (FLastReadLoss.Any()) KeepInputThroughBoxAfterClipboardRead();
+  return text;
 }
 
 TClipboardTextLoss TClipboard::LastReadLoss() const { return FLastReadLoss; }

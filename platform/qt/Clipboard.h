@@ -33,9 +33,15 @@ struct TClipboardTextLoss {
 // Reading gives another program that holds the clipboard five seconds to
 // start answering, and as long again for each piece of a text it sends in
 // pieces; it raises the exception too when an answer did not come. The
-// windows repaint meanwhile, and take no input: what is typed meanwhile is
-// handled once the read is over, and once the message box that it may lead
-// to (that error, or a text that lost characters) has closed.
+// windows repaint meanwhile and take no input: what is typed waits in its
+// queue and is handled in its order once the read is over. A read that
+// raises, or whose text lost something (LastReadLoss), is taken to be
+// followed by a message box that says so, and that box blocks the other
+// windows, which would lose the keys that reach them: on X, the keys and
+// requests to close that reach them from the end of such a read until the
+// box has closed (typed during the read, or right after a fast one) are
+// kept and handed to them after the box, in their order and ahead of
+// anything typed later. After any other read the input is left alone.
 class TClipboard {
  public:
   // MIME type of the exact code page 932 bytes.

@@ -3,7 +3,7 @@
 // Qt's standard texts in Japanese, the hint of a menu opened from the
 // keyboard, a paste from a program that has stopped answering (the window
 // repaints meanwhile and takes no input) or that changes its text between
-// reads.
+// reads, and what is typed around a paste.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -348,22 +348,50 @@ TEST(RealServer, TheWindowRepaintsButTakesNoInputWhileAProgramIsSlowToAnswer) {
   OnRealServer(DriveRepaintWhileWaiting);
 }
 
-// Keys typed and a request to close made while the paste waits for another
-// program: the box that follows the paste, which blocks the main window
-// while it shows, takes none of them; once it is closed the keys are typed
-// into the pane and the close is asked about.
-void DriveInputKeptThroughTheBox() {
+// Sees to it that 'run' is called when the watched window is unblocked (a
+// box that blocked it has closed), before whatever the program does then:
+// a filter installed later runs first.
+class OnUnblocked : public QObject {
+ public:
+  OnUnblocked(QObject* watched, std::function<void()> run) : FRun(std::move(run)) { watched->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::WindowUnblocked) FRun();
+    return false;
+  }
+
+ private:
+  std::function<void()> FRun;
+};
+
+// Keys typed, and a request to close made, before a paste is over reach the
+// program after it in the order they were typed: with no box, at once; when
+// a box follows (the real one, with its own event loop), which blocks the
+// main window while it shows, after the box and ahead of a key typed the
+// moment it closes. A request to close is asked about after the box.
+void DriveTypingAroundAPaste() {
   RunProgram([] {
     struct Case {
       const char* name;
+      std::string bytes;
       bool answers;
-      std::string bytes, box;
-      std::vector<std::string> rows;  // the pane's, after the box
+      int delayMs;
+      std::string box;  // none when empty
+      std::vector<uint32_t> keys;  // typed before the paste starts
+      bool close;  // a request to close after them
+      uint32_t after;  // a key typed as the paste is over, once the box has closed; 0: none
+      std::vector<std::string> rows;
     };
+    const std::string emoji = "a\xF0\x9F\x98\x80" "b";
+    const std::string replaced =
+        "クリップボードのテキストの 1 文字はコードページ 932 (Shift-JIS) にないため「?」になりました";
     const std::vector<Case> cases = {
-        {"an owner that never answers", false, "abc", "クリップボードを開けません", {"xyz\r", ""}},
-        {"a late text with a NUL", true, std::string("ab\0c", 4),
-         "クリップボードの 2 バイト目より後のテキストは取り込まれていません (NUL 文字があります)", {"abxyz\r", ""}},
+        {"an owner that never answers", "abc", false, 0, "クリップボードを開けません",
+         {'x', 'y', 'z', 0xff0d /* Return */}, true, 0, {"xyz\r", ""}},
+        {"a late text and no box", "abc", true, 500, "", {'x'}, false, 'q', {"abcxq"}},
+        {"a fast text that leads to a box", emoji, true, 0, replaced, {'x', 'y', 'z'}, false, 0, {"a?bxyz"}},
+        {"a key typed as that box closes", emoji, true, 0, replaced, {'x', 'y', 'z'}, false, 'q', {"a?bxyzq"}},
     };
     TAFEdit* pane = Form1->AFEdit2;
     const auto rows = [&] {
@@ -377,49 +405,60 @@ void DriveInputKeptThroughTheBox() {
       ASSERT_TRUE(QTest::qWaitForWindowActive(Form1)) << c.name;
       pane->SetFocus();
       ASSERT_TRUE(PumpUntil([&] { return QApplication::focusWidget() == pane->GetWidget(); })) << c.name;
-      XClipboardOwner owner({{"UTF8_STRING", c.bytes}}, c.answers, 0, {.DelayMs = 1000});
+      XClipboardOwner owner({{"UTF8_STRING", c.bytes}}, c.answers, 0, {.DelayMs = c.delayMs});
       ASSERT_TRUE(owner.Owns()) << c.name;
 
       // Sent before the paste starts, in the program's queue all through it:
       // nothing takes events from there until the paste is over.
       XScreen user;
       const xcb_window_t window = static_cast<xcb_window_t>(Form1->winId());
-      for (uint32_t keysym : {uint32_t('x'), uint32_t('y'), uint32_t('z'), uint32_t(0xff0d) /* Return */})
-        ASSERT_TRUE(user.SendKey(window, keysym)) << c.name;
-      user.SendClose(window);
+      for (uint32_t keysym : c.keys) ASSERT_TRUE(user.SendKey(window, keysym)) << c.name;
+      if (c.close) user.SendClose(window);
       user.Sync();
+      const auto typeAfter = [&] {
+        if (c.after) user.SendKey(window, c.after);
+        user.Sync();
+      };
 
-      // The real box, with its own event loop; it stays until what was sent
-      // has reached the program, then OK is pressed.
+      // The box stays until what was sent has reached the program, then OK
+      // is pressed, and the key after is typed before the program can send
+      // anything back.
       std::string shown;
       std::vector<std::string> asked;
-      QTimer::singleShot(0, [&] {
-        QWidget* box = nullptr;
-        ASSERT_TRUE(PumpUntil([&] { return (box = QApplication::activeModalWidget()) != nullptr; }));
-        auto* message = qobject_cast<QMessageBox*>(box);
-        ASSERT_NE(message, nullptr);
-        shown = message->text().toStdString();
-        PumpFor(500);
-        MessageBoxHook = [&](const TMessageBoxRequest& r) {
-          asked.push_back(r.Text.toStdString());
-          return mrCancel;  // the window stays
-        };
-        message->buttons().front()->click();
-      });
+      std::unique_ptr<OnUnblocked> afterBox;
+      if (!c.box.empty())
+        QTimer::singleShot(0, [&] {
+          QWidget* box = nullptr;
+          ASSERT_TRUE(PumpUntil([&] { return (box = QApplication::activeModalWidget()) != nullptr; }));
+          auto* message = qobject_cast<QMessageBox*>(box);
+          ASSERT_NE(message, nullptr);
+          shown = message->text().toStdString();
+          PumpFor(500);
+          MessageBoxHook = [&](const TMessageBoxRequest& r) {
+            asked.push_back(r.Text.toStdString());
+            return mrCancel;  // the window stays
+          };
+          afterBox = std::make_unique<OnUnblocked>(Form1->windowHandle(), typeAfter);
+          message->buttons().front()->click();
+        });
       Form1->EditPaste1->trigger();
+      if (c.box.empty()) typeAfter();
       EXPECT_EQ(shown, c.box) << c.name;
-      PumpUntil([&] { return !asked.empty() && rows() == c.rows; }, 10000);
+      const std::vector<std::string> askedWanted =
+          c.close ? std::vector<std::string>{"保存して終了しますか?"} : std::vector<std::string>{};
+      PumpUntil([&] { return asked == askedWanted && rows() == c.rows; }, 5000);
       PumpFor(200);
+      afterBox.reset();
       MessageBoxHook = nullptr;
       EXPECT_EQ(rows(), c.rows) << c.name;
-      EXPECT_EQ(asked, std::vector<std::string>{"保存して終了しますか?"}) << c.name;
+      EXPECT_EQ(asked, askedWanted) << c.name;
       EXPECT_TRUE(Form1->isVisible()) << c.name;
     }
   });
 }
 
-TEST(RealServer, KeysAndACloseMadeWhileAProgramIsAwaitedAreHandledAfterTheBoxThatFollows) {
-  OnRealServer(DriveInputKeptThroughTheBox);
+TEST(RealServer, WhatIsTypedAroundAPasteKeepsItsOrderAndOutlastsTheBoxThatFollows) {
+  OnRealServer(DriveTypingAroundAPaste);
 }
 
 // --- new from the clipboard reads it once -----------------------------------
