@@ -112,7 +112,9 @@ bool IsAsciiLetterOrDigit(char c) {
 // Whether valid UTF-8 reads as text. Code page 932 text can be valid UTF-8
 // too, mostly half-width katakana, whose pairs read as letters of random
 // scripts, and kana or kanji beside them. C1 controls, which no text holds,
-// make it no UTF-8 text at all. Bytes that hold characters code page 932
+// make it no UTF-8 text at all, but where one follows Â or Ã: that is a
+// Latin-1 letter or sign encoded twice (Ã³ for ó), which UTF-8 text
+// converted once too often holds. Bytes that hold characters code page 932
 // refuses (`cp932Refused`) are UTF-8 outright; so are several characters,
 // not all made of half-width-katakana bytes, whatever scripts they mix: three
 // when one of them has three bytes or four, else six (half-width katakana
@@ -120,13 +122,15 @@ bool IsAsciiLetterOrDigit(char c) {
 // where a Shift-JIS reading is as likely, must be letters of one script,
 // two at least, or hold one Japanese mark or kana, or two characters of
 // three bytes or four; one is enough where the Shift-JIS reading puts
-// half-width katakana beside a double-byte character (`cp932Odd`). Bytes
-// that all read as half-width katakana count as UTF-8 only as Latin-1
-// letters and common signs, in runs of one or two, each beside an ASCII
-// letter or digit of its word (as "café" or "25 °C"). With `cutTail` the
-// last character does not count: in another reading the end may cut it
-// short.
-constexpr size_t kWholeUtf8Wide = 3, kWholeUtf8 = 6;
+// half-width katakana beside a double-byte character (`cp932Odd`).
+// Bytes that all read as half-width katakana are UTF-8 only as Latin text:
+// Latin letters and the signs of Latin-1, two letters at least inside
+// words (a run of one or two beside an ASCII letter or digit, or a word of
+// one common letter, as "é" in Portuguese), which half-width katakana
+// hardly are; or Latin-1 letters and common signs alone, every run of them
+// in a word (as "café" or "25 °C"). With `cutTail` the last character does
+// not count: in another reading the end may cut it short.
+constexpr size_t kWholeUtf8Wide = 3, kWholeUtf8 = 6, kLatinLettersInWords = 2;
 
 // The Latin-1 characters whose UTF-8 is made of half-width-katakana bytes
 // that text in Latin letters holds: the small accented letters (but ÷) and
@@ -142,14 +146,28 @@ bool IsCommonLatin1(char32_t c) {
   }
 }
 
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Whether the run of non-ASCII bytes [from, to) is a word of its own
+// between ASCII words: a space on each side (or the end of the text after
+// it) and a letter beyond the space before.
+bool IsWordOfItsOwn(std::string_view s, size_t from, size_t to) {
+  const bool before = from >= 2 && s[from - 1] == ' ' && IsAsciiLetter(s[from - 2]);
+  const bool after = to == s.size() || s[to] == ' ' || s[to] == ',' || s[to] == '.' || s[to] == '\n' || s[to] == '\r';
+  return before && after;
+}
+
 bool ReadsAsUtf8Text(const Utf8Reading& u, std::string_view s, bool cp932Refused, bool cp932Odd, bool cutTail) {
   size_t count = u.Chars.size();
   if (cutTail && count > 0 && u.Chars.back().End == s.size()) --count;
   if (!u.Valid || count == 0) return false;
+  auto twiceEncoded = [&](size_t k) {
+    return k > 0 && u.Chars[k - 1].End == u.Chars[k].Begin && (u.Chars[k - 1].Code == 0xC2 || u.Chars[k - 1].Code == 0xC3);
+  };
   bool onlyKanaBytes = true, anyLong = false;
   for (size_t k = 0; k < count; ++k) {
     const Utf8Reading::Char& c = u.Chars[k];
-    if (c.Code < 0xA0) return false;  // C1 controls
+    if (c.Code < 0xA0 && !twiceEncoded(k)) return false;  // C1 controls
     anyLong = anyLong || c.End - c.Begin > 2;
     for (size_t i = c.Begin; i < c.End; ++i)
       onlyKanaBytes = onlyKanaBytes && Between(static_cast<unsigned char>(s[i]), 0xA1, 0xDF);
@@ -157,7 +175,7 @@ bool ReadsAsUtf8Text(const Utf8Reading& u, std::string_view s, bool cp932Refused
   if (cp932Refused) return true;
   if (!onlyKanaBytes && count >= (anyLong ? kWholeUtf8Wide : kWholeUtf8)) return true;
   Script script = kSymbol;
-  size_t wide = 0, letters = 0;
+  size_t wide = 0, letters = 0, latinInWords = 0;
   bool kana = false, latin1InWords = true;
   for (size_t k = 0; k < count;) {
     // One run of characters that are not ASCII.
@@ -165,11 +183,12 @@ bool ReadsAsUtf8Text(const Utf8Reading& u, std::string_view s, bool cp932Refused
     while (end < count && u.Chars[end].Begin == u.Chars[end - 1].End) ++end;
     const size_t from = u.Chars[k].Begin, to = u.Chars[end - 1].End;
     const bool inWord =
-        end - k <= 2 && ((from > 0 && IsAsciiLetterOrDigit(s[from - 1])) || (to < s.size() && IsAsciiLetterOrDigit(s[to])));
+        (end - k <= 2 && ((from > 0 && IsAsciiLetterOrDigit(s[from - 1])) || (to < s.size() && IsAsciiLetterOrDigit(s[to])))) ||
+        (end - k == 1 && IsCommonLatin1(u.Chars[k].Code) && u.Chars[k].Code >= 0xE0 && IsWordOfItsOwn(s, from, to));
     for (; k < end; ++k) {
       const char32_t c = u.Chars[k].Code;
       latin1InWords = latin1InWords && inWord && IsCommonLatin1(c);
-      const Script sc = ScriptOf(c);
+      const Script sc = c < 0xA0 ? kSymbol : ScriptOf(c);  // C1 here stands for the second half of a letter
       if (sc == kOdd) return false;
       if (sc == kKana) kana = true;
       if (sc == kWide || sc == kKana || (sc == kSymbol && c >= 0x800)) ++wide;
@@ -177,9 +196,10 @@ bool ReadsAsUtf8Text(const Utf8Reading& u, std::string_view s, bool cp932Refused
       if (script != kSymbol && sc != script) return false;
       script = sc;
       ++letters;
+      if (inWord && sc == kLatin) ++latinInWords;
     }
   }
-  if (onlyKanaBytes) return latin1InWords;
+  if (onlyKanaBytes) return latin1InWords || latinInWords >= kLatinLettersInWords;
   const size_t needed = cp932Odd ? 1 : 2;
   if (wide > 0) return kana || wide >= needed;
   return letters >= needed;
@@ -334,33 +354,86 @@ std::string DetectorName(std::string_view s) {
   return name;
 }
 
+// Whether a UTF-16 unit is a character that text holds: any printable
+// character of the Basic Multilingual Plane, the tab and line ends too; not
+// the other controls, a surrogate on its own (pairs are taken before), the
+// private-use area or a noncharacter.
+bool IsTextUnit(char32_t u) {
+  if (u < 0x20) return u == '\t' || u == '\n' || u == '\r' || u == '\f';
+  if (u >= 0x7F && u <= 0x9F) return false;
+  if (u >= 0xD800 && u <= 0xF8FF) return false;
+  if (u >= 0xFDD0 && u <= 0xFDEF) return false;
+  return u < 0xFFFE;
+}
+
+// Whether bytes read as clean Japanese code page 932: nothing refused, no
+// control byte but tab, line ends and form feed, and a kana, mark or
+// first-level kanji (lead byte 81-9F) or a half-width katakana among them.
+bool ReadsAsJapaneseCp932(std::string_view s) {
+  bool japanese = false;
+  for (size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    const int len = CharLength(s, i);
+    if (len == 1 && (b < 0x20 || b == 0x7F) && b != '\t' && b != '\n' && b != '\r' && b != '\f') return false;
+    japanese = japanese || (len == 2 && b <= 0x9F) || (len == 1 && Between(b, 0xA1, 0xDF));
+    i += static_cast<size_t>(len);
+  }
+  std::string utf8;
+  return japanese && ToUtf8Counting(s, utf8) == 0;
+}
+
 // UTF-16 without a byte-order mark, told by its units: one NUL at least
 // (the high byte of an ASCII unit, the low byte of a few kanji), no zero
-// unit, nine in ten units the characters text is written in. That much
-// code page 932 and ASCII text with a stray NUL also shows, its byte pairs
-// reading as kanji; so the units must also be what only UTF-16 text gives:
-// a file that ends in a line end, or a quarter of its units ASCII, Japanese
-// marks and kana, or full-width forms, among them a kana or mark whose low
-// byte is no ASCII (a letter before the digit 0 reads as one of the rest),
-// or three ASCII units in a row. Units whose two bytes are both ASCII
-// other than the digit 0 (kana have 30 for their high byte) are how ASCII
-// text reads, and a table of strings shows ASCII units too, where a NUL
-// stands beside a byte, three in a row after strings of one letter: so
-// those ASCII units count only where such pairs are at most half the other
-// units. When three in four units are such pairs, the text is not UTF-16;
-// nor is text that holds the bytes CR LF side by side, which UTF-16 line
-// ends never do. "UTF-16LE", "UTF-16BE" or empty.
+// unit, nine in ten units characters that text holds (IsTextUnit). That
+// much code page 932 and ASCII text with a stray NUL also shows, its byte
+// pairs reading as kanji or Hangul; so the units must also be what only
+// UTF-16 text gives:
+// - a file that ends in a line end;
+// - a quarter of its units ASCII, Japanese marks and kana, or full-width
+//   forms, among them a kana or mark whose low byte is no ASCII (a letter
+//   before the digit 0 reads as one of the rest), or three ASCII units in a
+//   row;
+// - letters of an alphabet beyond Latin-1 (U+0100 to U+1FFF: Greek,
+//   Cyrillic, Hebrew, Arabic, the Indic scripts, Georgian ...), two at
+//   least, which with the units of Latin-1 make up nine in ten units: their
+//   high bytes are control bytes, which text in a byte encoding does not
+//   hold every other byte.
+// Units whose two bytes are both ASCII other than the digit 0 (kana have 30
+// for their high byte) are how ASCII text reads, and a table of strings
+// shows ASCII units too, where a NUL stands beside a byte, three in a row
+// after strings of one letter: so those ASCII units count only where such
+// pairs are at most half the other units. When three in four units are
+// such pairs, the text is not UTF-16; nor is text that holds the bytes
+// CR LF side by side, which UTF-16 line ends never do, or CR NUL LF where
+// a reading does not take CR and LF as units of their own (a NUL written
+// into a line end). A line of code page 932 text that ends in LF and the
+// NUL of a C string reads as UTF-16LE ending in LF: where that NUL is the
+// only one and the line reads as clean Japanese code page 932
+// (ReadsAsJapaneseCp932), that line end is no evidence. "UTF-16LE",
+// "UTF-16BE" or empty.
 std::string Utf16Order(std::string_view s, bool complete) {
-  if (std::memchr(s.data(), '\0', s.size()) == nullptr) return std::string();
+  const void* firstNul = std::memchr(s.data(), '\0', s.size());
+  if (firstNul == nullptr) return std::string();
   if (complete && s.size() % 2 != 0) return std::string();
   if (s.find("\r\n") != std::string_view::npos) return std::string();
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  // Where CR NUL LF stands, which reading takes CR and LF as units.
+  bool crNulLf[2] = {true, true};  // [high]: 0 big-endian, 1 little-endian
+  for (size_t j = s.find(std::string_view("\r\0\n", 3)); j != std::string_view::npos;
+       j = s.find(std::string_view("\r\0\n", 3), j + 1)) {
+    crNulLf[1] = crNulLf[1] && j % 2 == 0 && (j + 3 >= s.size() || p[j + 3] == 0);
+    crNulLf[0] = crNulLf[0] && j % 2 == 1 && p[j - 1] == 0;
+  }
+  const bool lineTerminated = complete && s.size() >= 2 && static_cast<const unsigned char*>(firstNul) == p + s.size() - 1 &&
+                              (s[s.size() - 2] == '\n' || s[s.size() - 2] == '\r') &&
+                              ReadsAsJapaneseCp932(s.substr(0, s.size() - 1));
   auto isAscii = [](char32_t u) { return (u >= 0x20 && u < 0x7F) || u == '\t' || u == '\n' || u == '\r'; };
   auto printable = [](char32_t b) { return b >= 0x20 && b < 0x7F; };
   size_t best = 0;
   std::string name;
   for (int high = 0; high < 2; ++high) {  // where the high byte stands: 1 little-endian
-    size_t units = 0, text = 0, marked = 0, pairs = 0, asciiRun = 0;
+    if (!crNulLf[high]) continue;
+    size_t units = 0, text = 0, marked = 0, pairs = 0, asciiRun = 0, latin1 = 0, alphabet = 0;
     bool kana = false, words = false, lineEnd = false;
     for (size_t i = 0; i + 1 < s.size(); i += 2) {
       const char32_t u = static_cast<char32_t>(p[i + high] << 8 | p[i + 1 - high]);
@@ -378,19 +451,23 @@ std::string Utf16Order(std::string_view s, bool complete) {
       if (printable(u >> 8) && printable(u & 0xFF) && (u >> 8) != '0') ++pairs;
       asciiRun = isAscii(u) ? asciiRun + 1 : 0;
       words = words || asciiRun >= 3;
+      if (!IsTextUnit(u)) continue;
+      ++text;
+      if (u < 0x100) ++latin1;
+      if (u >= 0x100 && u < 0x2000) ++alphabet;
       if (isAscii(u)) {
-        ++marked, ++text;
+        ++marked;
       } else if ((u >= 0x3000 && u <= 0x30FF) || (u >= 0xFF01 && u <= 0xFFEF)) {
-        ++marked, ++text;
+        ++marked;
         const bool kanaOrMark = (u >= 0x3001 && u <= 0x300D) || (u >= 0x3041 && u <= 0x30FA);
         kana = kana || (kanaOrMark && !printable(u & 0xFF));
-      } else if (ScriptOf(u) != kOdd) {
-        ++text;
       }
     }
     const bool unitsOfText = text * 10 >= units * 9 && pairs * 4 < units * 3;
     const bool asciiWords = words && pairs * 2 <= units - marked;
-    const bool utf16Only = (complete && lineEnd) || (marked * 4 >= units && (kana || asciiWords));
+    const bool alphabetText = alphabet >= 2 && (alphabet + latin1) * 10 >= units * 9;
+    const bool endsLine = complete && lineEnd && !(high == 1 && lineTerminated);
+    const bool utf16Only = endsLine || (marked * 4 >= units && (kana || asciiWords)) || alphabetText;
     if (unitsOfText && utf16Only && text > best) {
       best = text;
       name = high == 1 ? "UTF-16LE" : "UTF-16BE";
