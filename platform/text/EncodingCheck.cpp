@@ -4,6 +4,7 @@
 #include <uchardet/uchardet.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -73,11 +74,12 @@ Utf8Reading ReadAsUtf8(std::string_view s, bool cutTail) {
 
 // What a Unicode character is, for telling text from bytes that merely
 // decode: the scripts of the two-byte UTF-8 characters, which text in one
-// language does not mix; `kSymbol` the signs of Latin-1 (¡ to ¿), the
-// combining marks, variation selectors and the replacement mark, which any
-// text may hold; `kWide` the characters of three and four bytes that
-// text is written in, `kKana` the Japanese marks and kana among them; `kOdd`
-// what ordinary text hardly holds at all.
+// language does not mix; `kSymbol` the no-break space and the signs of
+// Latin-1 (U+00A0 to ¿, × and ÷), the combining marks, variation
+// selectors and the replacement mark, which any text may hold; `kWide` the
+// characters of three and four bytes that text is written in, `kKana` the
+// Japanese marks and kana among them; `kOdd` what ordinary text hardly
+// holds at all.
 enum Script { kSymbol, kLatin, kGreek, kCyrillic, kArmenian, kHebrew, kArabic, kWide, kKana, kOdd };
 
 Script ScriptOf(char32_t c) {
@@ -124,9 +126,9 @@ bool IsAsciiLetterOrDigit(char c) {
 // three bytes or four; one is enough where the Shift-JIS reading puts
 // half-width katakana beside a double-byte character (`cp932Odd`).
 // Bytes that all read as half-width katakana are UTF-8 only as Latin text:
-// Latin letters and the signs of Latin-1, two letters at least inside
-// words (a run of one or two beside an ASCII letter or digit, or a word of
-// one common letter, as "é" in Portuguese), which half-width katakana
+// Latin letters and the signs of Latin-1, two letters of Latin-1 or Latin
+// Extended-A (ż) at least inside words (a run of one or two beside an ASCII letter or digit, or a word of
+// one letter, IsOneLetterWord), which half-width katakana
 // hardly are; or Latin-1 letters and common signs alone, every run of them
 // in a word (as "café" or "25 °C"). With `cutTail` the last character does
 // not count: in another reading the end may cut it short.
@@ -147,6 +149,10 @@ bool IsCommonLatin1(char32_t c) {
 }
 
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The accented letters that are words of their own: é (Portuguese "is"),
+// è (Italian "is"), ó (Spanish "or" between figures).
+bool IsOneLetterWord(char32_t c) { return c == 0xE9 || c == 0xE8 || c == 0xF3; }
 
 // Whether the run of non-ASCII bytes [from, to) is a word of its own
 // between ASCII words: a space on each side (or the end of the text after
@@ -184,7 +190,7 @@ bool ReadsAsUtf8Text(const Utf8Reading& u, std::string_view s, bool cp932Refused
     const size_t from = u.Chars[k].Begin, to = u.Chars[end - 1].End;
     const bool inWord =
         (end - k <= 2 && ((from > 0 && IsAsciiLetterOrDigit(s[from - 1])) || (to < s.size() && IsAsciiLetterOrDigit(s[to])))) ||
-        (end - k == 1 && IsCommonLatin1(u.Chars[k].Code) && u.Chars[k].Code >= 0xE0 && IsWordOfItsOwn(s, from, to));
+        (end - k == 1 && IsOneLetterWord(u.Chars[k].Code) && IsWordOfItsOwn(s, from, to));
     for (; k < end; ++k) {
       const char32_t c = u.Chars[k].Code;
       latin1InWords = latin1InWords && inWord && IsCommonLatin1(c);
@@ -196,7 +202,7 @@ bool ReadsAsUtf8Text(const Utf8Reading& u, std::string_view s, bool cp932Refused
       if (script != kSymbol && sc != script) return false;
       script = sc;
       ++letters;
-      if (inWord && sc == kLatin) ++latinInWords;
+      if (inWord && sc == kLatin && c <= 0x17F) ++latinInWords;  // Latin-1 and Extended-A
     }
   }
   if (onlyKanaBytes) return latin1InWords || latinInWords >= kLatinLettersInWords;
@@ -366,20 +372,43 @@ bool IsTextUnit(char32_t u) {
   return u < 0xFFFE;
 }
 
-// Whether bytes read as clean Japanese code page 932: nothing refused, no
-// control byte but tab, line ends and form feed, and a kana, mark or
-// first-level kanji (lead byte 81-9F) or a half-width katakana among them.
-bool ReadsAsJapaneseCp932(std::string_view s) {
-  bool japanese = false;
-  for (size_t i = 0; i < s.size();) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    const int len = CharLength(s, i);
-    if (len == 1 && (b < 0x20 || b == 0x7F) && b != '\t' && b != '\n' && b != '\r' && b != '\f') return false;
-    japanese = japanese || (len == 2 && b <= 0x9F) || (len == 1 && Between(b, 0xA1, 0xDF));
-    i += static_cast<size_t>(len);
+// Whether every NUL of the bytes stands in a line end, where code page 932
+// text gets one written into it: after the LF or CR that ends the bytes
+// (the NUL of a C string), or between CR and LF; and whether the bytes
+// without those NULs read as code page 932 with nothing refused and no
+// control byte but tab, line ends and form feed.
+bool Cp932WithNulsInLineEnds(std::string_view s) {
+  std::string rest;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != '\0') {
+      rest += s[i];
+      continue;
+    }
+    const bool last = i + 1 == s.size() && i > 0 && (s[i - 1] == '\n' || s[i - 1] == '\r');
+    const bool inCrLf = i > 0 && i + 1 < s.size() && s[i - 1] == '\r' && s[i + 1] == '\n';
+    if (!last && !inCrLf) return false;
+  }
+  for (size_t i = 0; i < rest.size(); i += static_cast<size_t>(CharLength(rest, i))) {
+    const auto b = static_cast<unsigned char>(rest[i]);
+    if ((b < 0x20 || b == 0x7F) && b != '\t' && b != '\n' && b != '\r' && b != '\f') return false;
   }
   std::string utf8;
-  return japanese && ToUtf8Counting(s, utf8) == 0;
+  return ToUtf8Counting(rest, utf8) == 0;
+}
+
+// Whether every unit of the bytes read as UTF-16 (`high` 1 little-endian)
+// is a character code page 932 holds.
+bool AllInCp932(std::string_view s, int high) {
+  std::u16string units;
+  for (size_t i = 0; i + 1 < s.size(); i += 2)
+    units += static_cast<char16_t>(static_cast<unsigned char>(s[i + high]) << 8 | static_cast<unsigned char>(s[i + 1 - high]));
+  std::string out;
+  return FromUtf16Counting(units, out) == 0;
+}
+
+bool InCp932(char16_t unit) {
+  std::string out;
+  return FromUtf16Counting(std::u16string_view(&unit, 1), out) == 0;
 }
 
 // UTF-16 without a byte-order mark, told by its units: one NUL at least
@@ -395,9 +424,11 @@ bool ReadsAsJapaneseCp932(std::string_view s) {
 //   row;
 // - letters of an alphabet beyond Latin-1 (U+0100 to U+1FFF: Greek,
 //   Cyrillic, Hebrew, Arabic, the Indic scripts, Georgian ...), two at
-//   least, which with the units of Latin-1 make up nine in ten units: their
-//   high bytes are control bytes, which text in a byte encoding does not
-//   hold every other byte.
+//   least and half of them in one block of 256, which with the units of
+//   Latin-1 make up nine in ten units, and
+//   an ASCII unit (a space, a line end) among them: the letters' high bytes
+//   are control bytes, which text in a byte encoding does not hold every
+//   other byte.
 // Units whose two bytes are both ASCII other than the digit 0 (kana have 30
 // for their high byte) are how ASCII text reads, and a table of strings
 // shows ASCII units too, where a NUL stands beside a byte, three in a row
@@ -405,35 +436,40 @@ bool ReadsAsJapaneseCp932(std::string_view s) {
 // pairs are at most half the other units. When three in four units are
 // such pairs, the text is not UTF-16; nor is text that holds the bytes
 // CR LF side by side, which UTF-16 line ends never do, or CR NUL LF where
-// a reading does not take CR and LF as units of their own (a NUL written
-// into a line end). A line of code page 932 text that ends in LF and the
-// NUL of a C string reads as UTF-16LE ending in LF: where that NUL is the
-// only one and the line reads as clean Japanese code page 932
-// (ReadsAsJapaneseCp932), that line end is no evidence. "UTF-16LE",
-// "UTF-16BE" or empty.
+// the reading does not take CR and LF as units (a NUL written into a line
+// end of code page 932 text). Nor is code page 932
+// text whose NULs were written into its line ends (Cp932WithNulsInLineEnds:
+// LF NUL reads as a UTF-16LE line end, CR NUL LF as a UTF-16BE one after a
+// unit that ends in CR), unless every unit of the reading is a character
+// of code page 932 too, as in a line of kanji, where the two readings are
+// alike. "UTF-16LE", "UTF-16BE" or empty.
 std::string Utf16Order(std::string_view s, bool complete) {
   const void* firstNul = std::memchr(s.data(), '\0', s.size());
   if (firstNul == nullptr) return std::string();
   if (complete && s.size() % 2 != 0) return std::string();
   if (s.find("\r\n") != std::string_view::npos) return std::string();
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-  // Where CR NUL LF stands, which reading takes CR and LF as units.
-  bool crNulLf[2] = {true, true};  // [high]: 0 big-endian, 1 little-endian
-  for (size_t j = s.find(std::string_view("\r\0\n", 3)); j != std::string_view::npos;
-       j = s.find(std::string_view("\r\0\n", 3), j + 1)) {
-    crNulLf[1] = crNulLf[1] && j % 2 == 0 && (j + 3 >= s.size() || p[j + 3] == 0);
-    crNulLf[0] = crNulLf[0] && j % 2 == 1 && p[j - 1] == 0;
+  const bool nulsInLineEnds = Cp932WithNulsInLineEnds(s);
+  // CR NUL LF rules out a reading that does not take the CR and the LF as
+  // units of their own, unless the unit it puts the CR in (big-endian) or
+  // the LF in (little-endian) is a kanji of code page 932 (不 is 4E 0D).
+  bool crNulLf[2] = {true, true};  // [high]
+  constexpr std::string_view kCrNulLf("\r\0\n", 3);
+  for (size_t j = s.find(kCrNulLf); j != std::string_view::npos; j = s.find(kCrNulLf, j + 1)) {
+    if (j % 2 == 1 && p[j - 1] != 0) crNulLf[0] = crNulLf[0] && InCp932(static_cast<char16_t>(p[j - 1] << 8 | '\r'));
+    if (j % 2 == 0) crNulLf[0] = false;
+    if (j % 2 == 0 && j + 3 < s.size() && p[j + 3] != 0)
+      crNulLf[1] = crNulLf[1] && InCp932(static_cast<char16_t>(p[j + 3] << 8 | '\n'));
+    if (j % 2 == 1) crNulLf[1] = false;
   }
-  const bool lineTerminated = complete && s.size() >= 2 && static_cast<const unsigned char*>(firstNul) == p + s.size() - 1 &&
-                              (s[s.size() - 2] == '\n' || s[s.size() - 2] == '\r') &&
-                              ReadsAsJapaneseCp932(s.substr(0, s.size() - 1));
   auto isAscii = [](char32_t u) { return (u >= 0x20 && u < 0x7F) || u == '\t' || u == '\n' || u == '\r'; };
   auto printable = [](char32_t b) { return b >= 0x20 && b < 0x7F; };
   size_t best = 0;
   std::string name;
   for (int high = 0; high < 2; ++high) {  // where the high byte stands: 1 little-endian
     if (!crNulLf[high]) continue;
-    size_t units = 0, text = 0, marked = 0, pairs = 0, asciiRun = 0, latin1 = 0, alphabet = 0;
+    size_t units = 0, text = 0, marked = 0, pairs = 0, asciiRun = 0, ascii = 0, latin1 = 0, alphabet = 0;
+    std::array<size_t, 0x20> blocks{};  // alphabet units by their high byte
     bool kana = false, words = false, lineEnd = false;
     for (size_t i = 0; i + 1 < s.size(); i += 2) {
       const char32_t u = static_cast<char32_t>(p[i + high] << 8 | p[i + 1 - high]);
@@ -454,9 +490,9 @@ std::string Utf16Order(std::string_view s, bool complete) {
       if (!IsTextUnit(u)) continue;
       ++text;
       if (u < 0x100) ++latin1;
-      if (u >= 0x100 && u < 0x2000) ++alphabet;
+      if (u >= 0x100 && u < 0x2000) ++alphabet, ++blocks[u >> 8];
       if (isAscii(u)) {
-        ++marked;
+        ++marked, ++ascii;
       } else if ((u >= 0x3000 && u <= 0x30FF) || (u >= 0xFF01 && u <= 0xFFEF)) {
         ++marked;
         const bool kanaOrMark = (u >= 0x3001 && u <= 0x300D) || (u >= 0x3041 && u <= 0x30FA);
@@ -465,10 +501,11 @@ std::string Utf16Order(std::string_view s, bool complete) {
     }
     const bool unitsOfText = text * 10 >= units * 9 && pairs * 4 < units * 3;
     const bool asciiWords = words && pairs * 2 <= units - marked;
-    const bool alphabetText = alphabet >= 2 && (alphabet + latin1) * 10 >= units * 9;
-    const bool endsLine = complete && lineEnd && !(high == 1 && lineTerminated);
-    const bool utf16Only = endsLine || (marked * 4 >= units && (kana || asciiWords)) || alphabetText;
-    if (unitsOfText && utf16Only && text > best) {
+    const size_t mainBlock = *std::max_element(blocks.begin(), blocks.end());
+    const bool alphabetText =
+        mainBlock >= 2 && mainBlock * 2 >= alphabet && ascii > 0 && (alphabet + latin1) * 10 >= units * 9;
+    const bool utf16Only = (complete && lineEnd) || (marked * 4 >= units && (kana || asciiWords)) || alphabetText;
+    if (unitsOfText && utf16Only && text > best && !(nulsInLineEnds && !AllInCp932(s, high))) {
       best = text;
       name = high == 1 ? "UTF-16LE" : "UTF-16BE";
     }
@@ -476,10 +513,11 @@ std::string Utf16Order(std::string_view s, bool complete) {
   return name;
 }
 
-// Binary data: control bytes that text does not hold (NUL included, tab,
-// line ends, form feed, escape and the old end-of-file mark not), at least
-// two and one in a hundred bytes, wherever they stand. A run of NULs counts
-// once: text padded with zeros is text that ends at the first.
+// Binary data: control bytes that text does not hold (NUL included; tab,
+// line ends, vertical tab, form feed, escape and the old end-of-file mark
+// not), at least two and one in a hundred bytes, wherever they stand. A run
+// of NULs counts once: text padded with zeros is text that ends at the
+// first.
 bool LooksBinary(std::string_view s) {
   size_t controls = 0;
   for (size_t i = 0; i < s.size(); ++i) {

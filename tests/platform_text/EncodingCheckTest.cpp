@@ -200,14 +200,21 @@ TEST(EncodingCheck, Utf16WithoutAMarkIsNamed) {
 TEST(EncodingCheck, OneNulInALineEndIsNoUtf16) {
   const std::vector<Case> cases = {
       {"a line with the NUL of a C string", Sjis("オン\n") + std::string(1, '\0'), true, ""},
-      {"a CR LF line with the NUL of a C string", std::string("path %s\r\n\0", 10), true, ""},
       {"a NUL between CR and LF", Sjis("ｱｲｳｴｵ ｶｷｸｹｺ\r") + std::string("\0\n", 2), true, ""},
       {"UTF-16LE kanji and LF, the same shape", In("UTF-16LE", "日本\n"), true, "UTF-16LE"},
+      // Read the other way, these hold units of alphabets: 0A00, 4E18.
+      {"UTF-16LE 一", In("UTF-16LE", "一\n"), true, "UTF-16LE"},
+      {"UTF-16LE 上記", In("UTF-16LE", "上記\n"), true, "UTF-16LE"},
       {"UTF-16LE Hindi", In("UTF-16LE", "फ़ाइल नहीं मिली\n"), true, "UTF-16LE"},
       {"UTF-16BE Georgian without a line end", In("UTF-16BE", "ფაილი ვერ მოიძებნა"), true, "UTF-16BE"},
       {"UTF-16LE Russian with two Hindi letters", In("UTF-16LE", "Файл नम не найден"), true, "UTF-16LE"},
   };
   for (const Case& c : cases) EXPECT_EQ(cp932::ForeignEncoding(c.bytes, c.complete), c.looks) << c.name;
+  // With a second NUL elsewhere (binary data, as two NULs in ten bytes are)
+  // CR NUL LF and CR LF still rule UTF-16 out.
+  const std::string nul(1, '\0');
+  for (const std::string& bytes : {"CU" + nul + Sjis("PS 用BSD プリンタコマンド:\r") + nul + "\n", Sjis("サ") + nul + Sjis("イズ\r\n") + nul})
+    EXPECT_NE(cp932::ForeignEncoding(bytes, true).rfind("UTF-16", 0), 0u);
   // Nine in ten units must be characters of text: one private-use unit in
   // ten passes, two in eleven do not.
   const std::string line = In("UTF-16LE", "日本語の文章です。\n");
