@@ -126,12 +126,14 @@ bool IsAsciiLetterOrDigit(char c) {
 // three bytes or four; one is enough where the Shift-JIS reading puts
 // half-width katakana beside a double-byte character (`cp932Odd`).
 // Bytes that all read as half-width katakana are UTF-8 only as Latin text:
-// Latin letters and the signs of Latin-1, two letters of Latin-1 or Latin
-// Extended-A (ż) at least inside words (a run of one or two beside an ASCII letter or digit, or a word of
-// one letter, IsOneLetterWord), which half-width katakana
-// hardly are; or Latin-1 letters and common signs alone, every run of them
-// in a word (as "café" or "25 °C"). With `cutTail` the last character does
-// not count: in another reading the end may cut it short.
+// Latin letters and the signs of Latin-1, and among them two letters of
+// Latin-1 or Latin Extended-A (ż) inside words (a run of one or two beside
+// an ASCII letter or digit, or a word of one letter, IsOneLetterWord), or a
+// pair of guillemets, « and » each on its own among ASCII (as around
+// "%s"), which half-width katakana hardly are; or Latin-1 letters and
+// common signs alone, every run of them in a word (as "café" or "25 °C").
+// With `cutTail` the last character does not count: in another reading the
+// end may cut it short.
 constexpr size_t kWholeUtf8Wide = 3, kWholeUtf8 = 6, kLatinLettersInWords = 2;
 
 // The Latin-1 characters whose UTF-8 is made of half-width-katakana bytes
@@ -182,7 +184,7 @@ bool ReadsAsUtf8Text(const Utf8Reading& u, std::string_view s, bool cp932Refused
   if (!onlyKanaBytes && count >= (anyLong ? kWholeUtf8Wide : kWholeUtf8)) return true;
   Script script = kSymbol;
   size_t wide = 0, letters = 0, latinInWords = 0;
-  bool kana = false, latin1InWords = true;
+  bool kana = false, latin1InWords = true, leftGuillemet = false, rightGuillemet = false;
   for (size_t k = 0; k < count;) {
     // One run of characters that are not ASCII.
     size_t end = k + 1;
@@ -191,6 +193,10 @@ bool ReadsAsUtf8Text(const Utf8Reading& u, std::string_view s, bool cp932Refused
     const bool inWord =
         (end - k <= 2 && ((from > 0 && IsAsciiLetterOrDigit(s[from - 1])) || (to < s.size() && IsAsciiLetterOrDigit(s[to])))) ||
         (end - k == 1 && IsOneLetterWord(u.Chars[k].Code) && IsWordOfItsOwn(s, from, to));
+    if (end - k == 1) {
+      leftGuillemet = leftGuillemet || u.Chars[k].Code == 0xAB;
+      rightGuillemet = rightGuillemet || u.Chars[k].Code == 0xBB;
+    }
     for (; k < end; ++k) {
       const char32_t c = u.Chars[k].Code;
       latin1InWords = latin1InWords && inWord && IsCommonLatin1(c);
@@ -205,7 +211,8 @@ bool ReadsAsUtf8Text(const Utf8Reading& u, std::string_view s, bool cp932Refused
       if (inWord && sc == kLatin && c <= 0x17F) ++latinInWords;  // Latin-1 and Extended-A
     }
   }
-  if (onlyKanaBytes) return latin1InWords || latinInWords >= kLatinLettersInWords;
+  if (onlyKanaBytes)
+    return latin1InWords || latinInWords >= kLatinLettersInWords || (leftGuillemet && rightGuillemet);
   const size_t needed = cp932Odd ? 1 : 2;
   if (wide > 0) return kana || wide >= needed;
   return letters >= needed;

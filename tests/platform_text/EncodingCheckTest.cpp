@@ -103,13 +103,15 @@ TEST(EncodingCheck, Utf8OfAnyLanguageIsNamed) {
 }
 
 // Latin text in UTF-8 whose bytes all read as half-width katakana (á é ñ ü
-// ¡ « are C2 or C3 and a byte A1-BF): two letters inside words are Latin
-// text, whatever signs stand beside; one needs every character a common
-// Latin-1 one in a word. A run of three is no word of Latin letters.
+// ¡ « are C2 or C3 and a byte A1-BF): two letters inside words, or a pair
+// of guillemets, are Latin text, whatever signs stand beside; one letter
+// needs every character a common Latin-1 one in a word. A run of three is
+// no word of Latin letters.
 TEST(EncodingCheck, LatinUtf8ThatReadsAsHalfWidthKatakanaIsNamed) {
   const std::vector<Case> cases = {
       {"Spanish with ¡", "¡Guau! Configuración de la sesión: número máximo de conexiones\n", true, "UTF-8"},
-      {"two letters, one of them ż, and guillemets", "« Sesión żyje: %s »\n", true, "UTF-8"},
+      {"two letters, one of them ż", "¡Sesión żyje!\n", true, "UTF-8"},
+      {"a pair of guillemets", "Befehl »%s« fehlgeschlagen\n", true, "UTF-8"},
       {"a word of one letter", "Arquivo é muito pequeno.\n", true, "UTF-8"},
       {"one letter in a word and ¡", "¡Hola señor!\n", true, ""},
       {"a run of three letters", "xéáíx\n", true, ""},
