@@ -4,6 +4,7 @@
 #include <uchardet/uchardet.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -73,11 +74,12 @@ Utf8Reading ReadAsUtf8(std::string_view s, bool cutTail) {
 
 // What a Unicode character is, for telling text from bytes that merely
 // decode: the scripts of the two-byte UTF-8 characters, which text in one
-// language does not mix; `kSymbol` the signs of Latin-1 (¡ to ¿), the
-// combining marks, variation selectors and the replacement mark, which any
-// text may hold; `kWide` the characters of three and four bytes that
-// text is written in, `kKana` the Japanese marks and kana among them; `kOdd`
-// what ordinary text hardly holds at all.
+// language does not mix; `kSymbol` the no-break space and the signs of
+// Latin-1 (U+00A0 to ¿, × and ÷), the combining marks, variation
+// selectors and the replacement mark, which any text may hold; `kWide` the
+// characters of three and four bytes that text is written in, `kKana` the
+// Japanese marks and kana among them; `kOdd` what ordinary text hardly
+// holds at all.
 enum Script { kSymbol, kLatin, kGreek, kCyrillic, kArmenian, kHebrew, kArabic, kWide, kKana, kOdd };
 
 Script ScriptOf(char32_t c) {
@@ -112,7 +114,9 @@ bool IsAsciiLetterOrDigit(char c) {
 // Whether valid UTF-8 reads as text. Code page 932 text can be valid UTF-8
 // too, mostly half-width katakana, whose pairs read as letters of random
 // scripts, and kana or kanji beside them. C1 controls, which no text holds,
-// make it no UTF-8 text at all. Bytes that hold characters code page 932
+// make it no UTF-8 text at all, but where one follows Â or Ã: that is a
+// Latin-1 letter or sign encoded twice (Ã³ for ó), which UTF-8 text
+// converted once too often holds. Bytes that hold characters code page 932
 // refuses (`cp932Refused`) are UTF-8 outright; so are several characters,
 // not all made of half-width-katakana bytes, whatever scripts they mix: three
 // when one of them has three bytes or four, else six (half-width katakana
@@ -120,13 +124,17 @@ bool IsAsciiLetterOrDigit(char c) {
 // where a Shift-JIS reading is as likely, must be letters of one script,
 // two at least, or hold one Japanese mark or kana, or two characters of
 // three bytes or four; one is enough where the Shift-JIS reading puts
-// half-width katakana beside a double-byte character (`cp932Odd`). Bytes
-// that all read as half-width katakana count as UTF-8 only as Latin-1
-// letters and common signs, in runs of one or two, each beside an ASCII
-// letter or digit of its word (as "café" or "25 °C"). With `cutTail` the
-// last character does not count: in another reading the end may cut it
-// short.
-constexpr size_t kWholeUtf8Wide = 3, kWholeUtf8 = 6;
+// half-width katakana beside a double-byte character (`cp932Odd`).
+// Bytes that all read as half-width katakana are UTF-8 only as Latin text:
+// Latin letters and the signs of Latin-1, and among them two letters of
+// Latin-1 or Latin Extended-A (ż) inside words (a run of one or two beside
+// an ASCII letter or digit, or a word of one letter, IsOneLetterWord), or a
+// pair of guillemets, « and » each on its own among ASCII (as around
+// "%s"), which half-width katakana hardly are; or Latin-1 letters and
+// common signs alone, every run of them in a word (as "café" or "25 °C").
+// With `cutTail` the last character does not count: in another reading the
+// end may cut it short.
+constexpr size_t kWholeUtf8Wide = 3, kWholeUtf8 = 6, kLatinLettersInWords = 2;
 
 // The Latin-1 characters whose UTF-8 is made of half-width-katakana bytes
 // that text in Latin letters holds: the small accented letters (but ÷) and
@@ -142,14 +150,32 @@ bool IsCommonLatin1(char32_t c) {
   }
 }
 
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The accented letters that are words of their own: é (Portuguese "is"),
+// è (Italian "is"), ó (Spanish "or" between figures).
+bool IsOneLetterWord(char32_t c) { return c == 0xE9 || c == 0xE8 || c == 0xF3; }
+
+// Whether the run of non-ASCII bytes [from, to) is a word of its own
+// between ASCII words: a space on each side (or the end of the text after
+// it) and a letter beyond the space before.
+bool IsWordOfItsOwn(std::string_view s, size_t from, size_t to) {
+  const bool before = from >= 2 && s[from - 1] == ' ' && IsAsciiLetter(s[from - 2]);
+  const bool after = to == s.size() || s[to] == ' ' || s[to] == ',' || s[to] == '.' || s[to] == '\n' || s[to] == '\r';
+  return before && after;
+}
+
 bool ReadsAsUtf8Text(const Utf8Reading& u, std::string_view s, bool cp932Refused, bool cp932Odd, bool cutTail) {
   size_t count = u.Chars.size();
   if (cutTail && count > 0 && u.Chars.back().End == s.size()) --count;
   if (!u.Valid || count == 0) return false;
+  auto twiceEncoded = [&](size_t k) {
+    return k > 0 && u.Chars[k - 1].End == u.Chars[k].Begin && (u.Chars[k - 1].Code == 0xC2 || u.Chars[k - 1].Code == 0xC3);
+  };
   bool onlyKanaBytes = true, anyLong = false;
   for (size_t k = 0; k < count; ++k) {
     const Utf8Reading::Char& c = u.Chars[k];
-    if (c.Code < 0xA0) return false;  // C1 controls
+    if (c.Code < 0xA0 && !twiceEncoded(k)) return false;  // C1 controls
     anyLong = anyLong || c.End - c.Begin > 2;
     for (size_t i = c.Begin; i < c.End; ++i)
       onlyKanaBytes = onlyKanaBytes && Between(static_cast<unsigned char>(s[i]), 0xA1, 0xDF);
@@ -157,19 +183,24 @@ bool ReadsAsUtf8Text(const Utf8Reading& u, std::string_view s, bool cp932Refused
   if (cp932Refused) return true;
   if (!onlyKanaBytes && count >= (anyLong ? kWholeUtf8Wide : kWholeUtf8)) return true;
   Script script = kSymbol;
-  size_t wide = 0, letters = 0;
-  bool kana = false, latin1InWords = true;
+  size_t wide = 0, letters = 0, latinInWords = 0;
+  bool kana = false, latin1InWords = true, leftGuillemet = false, rightGuillemet = false;
   for (size_t k = 0; k < count;) {
     // One run of characters that are not ASCII.
     size_t end = k + 1;
     while (end < count && u.Chars[end].Begin == u.Chars[end - 1].End) ++end;
     const size_t from = u.Chars[k].Begin, to = u.Chars[end - 1].End;
     const bool inWord =
-        end - k <= 2 && ((from > 0 && IsAsciiLetterOrDigit(s[from - 1])) || (to < s.size() && IsAsciiLetterOrDigit(s[to])));
+        (end - k <= 2 && ((from > 0 && IsAsciiLetterOrDigit(s[from - 1])) || (to < s.size() && IsAsciiLetterOrDigit(s[to])))) ||
+        (end - k == 1 && IsOneLetterWord(u.Chars[k].Code) && IsWordOfItsOwn(s, from, to));
+    if (end - k == 1) {
+      leftGuillemet = leftGuillemet || u.Chars[k].Code == 0xAB;
+      rightGuillemet = rightGuillemet || u.Chars[k].Code == 0xBB;
+    }
     for (; k < end; ++k) {
       const char32_t c = u.Chars[k].Code;
       latin1InWords = latin1InWords && inWord && IsCommonLatin1(c);
-      const Script sc = ScriptOf(c);
+      const Script sc = c < 0xA0 ? kSymbol : ScriptOf(c);  // C1 here stands for the second half of a letter
       if (sc == kOdd) return false;
       if (sc == kKana) kana = true;
       if (sc == kWide || sc == kKana || (sc == kSymbol && c >= 0x800)) ++wide;
@@ -177,9 +208,11 @@ bool ReadsAsUtf8Text(const Utf8Reading& u, std::string_view s, bool cp932Refused
       if (script != kSymbol && sc != script) return false;
       script = sc;
       ++letters;
+      if (inWord && sc == kLatin && c <= 0x17F) ++latinInWords;  // Latin-1 and Extended-A
     }
   }
-  if (onlyKanaBytes) return latin1InWords;
+  if (onlyKanaBytes)
+    return latin1InWords || latinInWords >= kLatinLettersInWords || (leftGuillemet && rightGuillemet);
   const size_t needed = cp932Odd ? 1 : 2;
   if (wide > 0) return kana || wide >= needed;
   return letters >= needed;
@@ -334,33 +367,116 @@ std::string DetectorName(std::string_view s) {
   return name;
 }
 
+// Whether a UTF-16 unit is a character that text holds: any printable
+// character of the Basic Multilingual Plane, the tab and line ends too; not
+// the other controls, a surrogate on its own (pairs are taken before), the
+// private-use area or a noncharacter.
+bool IsTextUnit(char32_t u) {
+  if (u < 0x20) return u == '\t' || u == '\n' || u == '\r' || u == '\f';
+  if (u >= 0x7F && u <= 0x9F) return false;
+  if (u >= 0xD800 && u <= 0xF8FF) return false;
+  if (u >= 0xFDD0 && u <= 0xFDEF) return false;
+  return u < 0xFFFE;
+}
+
+// Whether every NUL of the bytes stands in a line end, where code page 932
+// text gets one written into it: after the LF or CR that ends the bytes
+// (the NUL of a C string), or between CR and LF; and whether the bytes
+// without those NULs read as code page 932 with nothing refused and no
+// control byte but tab, line ends and form feed.
+bool Cp932WithNulsInLineEnds(std::string_view s) {
+  std::string rest;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != '\0') {
+      rest += s[i];
+      continue;
+    }
+    const bool last = i + 1 == s.size() && i > 0 && (s[i - 1] == '\n' || s[i - 1] == '\r');
+    const bool inCrLf = i > 0 && i + 1 < s.size() && s[i - 1] == '\r' && s[i + 1] == '\n';
+    if (!last && !inCrLf) return false;
+  }
+  for (size_t i = 0; i < rest.size(); i += static_cast<size_t>(CharLength(rest, i))) {
+    const auto b = static_cast<unsigned char>(rest[i]);
+    if ((b < 0x20 || b == 0x7F) && b != '\t' && b != '\n' && b != '\r' && b != '\f') return false;
+  }
+  std::string utf8;
+  return ToUtf8Counting(rest, utf8) == 0;
+}
+
+// Whether every unit of the bytes read as UTF-16 (`high` 1 little-endian)
+// is a character code page 932 holds.
+bool AllInCp932(std::string_view s, int high) {
+  std::u16string units;
+  for (size_t i = 0; i + 1 < s.size(); i += 2)
+    units += static_cast<char16_t>(static_cast<unsigned char>(s[i + high]) << 8 | static_cast<unsigned char>(s[i + 1 - high]));
+  std::string out;
+  return FromUtf16Counting(units, out) == 0;
+}
+
+bool InCp932(char16_t unit) {
+  std::string out;
+  return FromUtf16Counting(std::u16string_view(&unit, 1), out) == 0;
+}
+
 // UTF-16 without a byte-order mark, told by its units: one NUL at least
 // (the high byte of an ASCII unit, the low byte of a few kanji), no zero
-// unit, nine in ten units the characters text is written in. That much
-// code page 932 and ASCII text with a stray NUL also shows, its byte pairs
-// reading as kanji; so the units must also be what only UTF-16 text gives:
-// a file that ends in a line end, or a quarter of its units ASCII, Japanese
-// marks and kana, or full-width forms, among them a kana or mark whose low
-// byte is no ASCII (a letter before the digit 0 reads as one of the rest),
-// or three ASCII units in a row. Units whose two bytes are both ASCII
-// other than the digit 0 (kana have 30 for their high byte) are how ASCII
-// text reads, and a table of strings shows ASCII units too, where a NUL
-// stands beside a byte, three in a row after strings of one letter: so
-// those ASCII units count only where such pairs are at most half the other
-// units. When three in four units are such pairs, the text is not UTF-16;
-// nor is text that holds the bytes CR LF side by side, which UTF-16 line
-// ends never do. "UTF-16LE", "UTF-16BE" or empty.
+// unit, nine in ten units characters that text holds (IsTextUnit). That
+// much code page 932 and ASCII text with a stray NUL also shows, its byte
+// pairs reading as kanji or Hangul; so the units must also be what only
+// UTF-16 text gives:
+// - a file that ends in a line end;
+// - a quarter of its units ASCII, Japanese marks and kana, or full-width
+//   forms, among them a kana or mark whose low byte is no ASCII (a letter
+//   before the digit 0 reads as one of the rest), or three ASCII units in a
+//   row;
+// - letters of an alphabet beyond Latin-1 (U+0100 to U+1FFF: Greek,
+//   Cyrillic, Hebrew, Arabic, the Indic scripts, Georgian ...), two at
+//   least and half of them in one block of 256, which with the units of
+//   Latin-1 make up nine in ten units, and
+//   an ASCII unit (a space, a line end) among them: the letters' high bytes
+//   are control bytes, which text in a byte encoding does not hold every
+//   other byte.
+// Units whose two bytes are both ASCII other than the digit 0 (kana have 30
+// for their high byte) are how ASCII text reads, and a table of strings
+// shows ASCII units too, where a NUL stands beside a byte, three in a row
+// after strings of one letter: so those ASCII units count only where such
+// pairs are at most half the other units. When three in four units are
+// such pairs, the text is not UTF-16; nor is text that holds the bytes
+// CR LF side by side, which UTF-16 line ends never do, or CR NUL LF where
+// the reading does not take CR and LF as units (a NUL written into a line
+// end of code page 932 text). Nor is code page 932
+// text whose NULs were written into its line ends (Cp932WithNulsInLineEnds:
+// LF NUL reads as a UTF-16LE line end, CR NUL LF as a UTF-16BE one after a
+// unit that ends in CR), unless every unit of the reading is a character
+// of code page 932 too, as in a line of kanji, where the two readings are
+// alike. "UTF-16LE", "UTF-16BE" or empty.
 std::string Utf16Order(std::string_view s, bool complete) {
-  if (std::memchr(s.data(), '\0', s.size()) == nullptr) return std::string();
+  const void* firstNul = std::memchr(s.data(), '\0', s.size());
+  if (firstNul == nullptr) return std::string();
   if (complete && s.size() % 2 != 0) return std::string();
   if (s.find("\r\n") != std::string_view::npos) return std::string();
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  const bool nulsInLineEnds = Cp932WithNulsInLineEnds(s);
+  // CR NUL LF rules out a reading that does not take the CR and the LF as
+  // units of their own, unless the unit it puts the CR in (big-endian) or
+  // the LF in (little-endian) is a kanji of code page 932 (不 is 4E 0D).
+  bool crNulLf[2] = {true, true};  // [high]
+  constexpr std::string_view kCrNulLf("\r\0\n", 3);
+  for (size_t j = s.find(kCrNulLf); j != std::string_view::npos; j = s.find(kCrNulLf, j + 1)) {
+    if (j % 2 == 1 && p[j - 1] != 0) crNulLf[0] = crNulLf[0] && InCp932(static_cast<char16_t>(p[j - 1] << 8 | '\r'));
+    if (j % 2 == 0) crNulLf[0] = false;
+    if (j % 2 == 0 && j + 3 < s.size() && p[j + 3] != 0)
+      crNulLf[1] = crNulLf[1] && InCp932(static_cast<char16_t>(p[j + 3] << 8 | '\n'));
+    if (j % 2 == 1) crNulLf[1] = false;
+  }
   auto isAscii = [](char32_t u) { return (u >= 0x20 && u < 0x7F) || u == '\t' || u == '\n' || u == '\r'; };
   auto printable = [](char32_t b) { return b >= 0x20 && b < 0x7F; };
   size_t best = 0;
   std::string name;
   for (int high = 0; high < 2; ++high) {  // where the high byte stands: 1 little-endian
-    size_t units = 0, text = 0, marked = 0, pairs = 0, asciiRun = 0;
+    if (!crNulLf[high]) continue;
+    size_t units = 0, text = 0, marked = 0, pairs = 0, asciiRun = 0, ascii = 0, latin1 = 0, alphabet = 0;
+    std::array<size_t, 0x20> blocks{};  // alphabet units by their high byte
     bool kana = false, words = false, lineEnd = false;
     for (size_t i = 0; i + 1 < s.size(); i += 2) {
       const char32_t u = static_cast<char32_t>(p[i + high] << 8 | p[i + 1 - high]);
@@ -378,20 +494,25 @@ std::string Utf16Order(std::string_view s, bool complete) {
       if (printable(u >> 8) && printable(u & 0xFF) && (u >> 8) != '0') ++pairs;
       asciiRun = isAscii(u) ? asciiRun + 1 : 0;
       words = words || asciiRun >= 3;
+      if (!IsTextUnit(u)) continue;
+      ++text;
+      if (u < 0x100) ++latin1;
+      if (u >= 0x100 && u < 0x2000) ++alphabet, ++blocks[u >> 8];
       if (isAscii(u)) {
-        ++marked, ++text;
+        ++marked, ++ascii;
       } else if ((u >= 0x3000 && u <= 0x30FF) || (u >= 0xFF01 && u <= 0xFFEF)) {
-        ++marked, ++text;
+        ++marked;
         const bool kanaOrMark = (u >= 0x3001 && u <= 0x300D) || (u >= 0x3041 && u <= 0x30FA);
         kana = kana || (kanaOrMark && !printable(u & 0xFF));
-      } else if (ScriptOf(u) != kOdd) {
-        ++text;
       }
     }
     const bool unitsOfText = text * 10 >= units * 9 && pairs * 4 < units * 3;
     const bool asciiWords = words && pairs * 2 <= units - marked;
-    const bool utf16Only = (complete && lineEnd) || (marked * 4 >= units && (kana || asciiWords));
-    if (unitsOfText && utf16Only && text > best) {
+    const size_t mainBlock = *std::max_element(blocks.begin(), blocks.end());
+    const bool alphabetText =
+        mainBlock >= 2 && mainBlock * 2 >= alphabet && ascii > 0 && (alphabet + latin1) * 10 >= units * 9;
+    const bool utf16Only = (complete && lineEnd) || (marked * 4 >= units && (kana || asciiWords)) || alphabetText;
+    if (unitsOfText && utf16Only && text > best && !(nulsInLineEnds && !AllInCp932(s, high))) {
       best = text;
       name = high == 1 ? "UTF-16LE" : "UTF-16BE";
     }
@@ -399,10 +520,11 @@ std::string Utf16Order(std::string_view s, bool complete) {
   return name;
 }
 
-// Binary data: control bytes that text does not hold (NUL included, tab,
-// line ends, form feed, escape and the old end-of-file mark not), at least
-// two and one in a hundred bytes, wherever they stand. A run of NULs counts
-// once: text padded with zeros is text that ends at the first.
+// Binary data: control bytes that text does not hold (NUL included; tab,
+// line ends, vertical tab, form feed, escape and the old end-of-file mark
+// not), at least two and one in a hundred bytes, wherever they stand. A run
+// of NULs counts once: text padded with zeros is text that ends at the
+// first.
 bool LooksBinary(std::string_view s) {
   size_t controls = 0;
   for (size_t i = 0; i < s.size(); ++i) {

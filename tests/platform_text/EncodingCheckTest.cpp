@@ -102,6 +102,28 @@ TEST(EncodingCheck, Utf8OfAnyLanguageIsNamed) {
   for (const Case& c : cases) EXPECT_EQ(cp932::ForeignEncoding(c.bytes, c.complete), c.looks) << c.name;
 }
 
+// Latin text in UTF-8 whose bytes all read as half-width katakana (á é ñ ü
+// ¡ « are C2 or C3 and a byte A1-BF): two letters inside words, or a pair
+// of guillemets, are Latin text, whatever signs stand beside; one letter
+// needs every character a common Latin-1 one in a word. A run of three is
+// no word of Latin letters.
+TEST(EncodingCheck, LatinUtf8ThatReadsAsHalfWidthKatakanaIsNamed) {
+  const std::vector<Case> cases = {
+      {"Spanish with ¡", "¡Guau! Configuración de la sesión: número máximo de conexiones\n", true, "UTF-8"},
+      {"two letters, one of them ż", "¡Sesión żyje!\n", true, "UTF-8"},
+      {"a pair of guillemets", "Befehl »%s« fehlgeschlagen\n", true, "UTF-8"},
+      {"a word of one letter", "Arquivo é muito pequeno.\n", true, "UTF-8"},
+      {"one letter in a word and ¡", "¡Hola señor!\n", true, ""},
+      {"a run of three letters", "xéáíx\n", true, ""},
+      {"a run of two letters", "xéáx\n", true, "UTF-8"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(cp932::ForeignEncoding(c.bytes, c.complete), c.looks) << c.name;
+  // A page converted to UTF-8 twice over: Ã and a C1 control for Ú.
+  std::string twice;
+  for (int i = 0; i < 3; ++i) twice += "La manipulaci\xC3\x83\xC2\xB3n es \xC3\x83\xC2\x9Atil\n";
+  EXPECT_EQ(cp932::ForeignEncoding(twice, true), "UTF-8");
+}
+
 // Code page 932 text that other readings also fit, as files and as
 // openings of longer files: none of it is named another encoding.
 TEST(EncodingCheck, CodePage932TextThatOtherEncodingsFitPasses) {
@@ -173,6 +195,34 @@ TEST(EncodingCheck, Utf16WithoutAMarkIsNamed) {
   prose.insert(20, 1, '\0');
   for (const std::string& bytes : {table, prose})
     EXPECT_NE(cp932::ForeignEncoding(bytes, true).rfind("UTF-16", 0), 0u) << bytes;
+}
+
+// A NUL written after a line's LF, or between its CR and LF, leaves code
+// page 932 text, while UTF-16 of any script, short lines too, is named.
+TEST(EncodingCheck, OneNulInALineEndIsNoUtf16) {
+  const std::vector<Case> cases = {
+      {"a line with the NUL of a C string", Sjis("オン\n") + std::string(1, '\0'), true, ""},
+      {"a NUL between CR and LF", Sjis("ｱｲｳｴｵ ｶｷｸｹｺ\r") + std::string("\0\n", 2), true, ""},
+      {"UTF-16LE kanji and LF, the same shape", In("UTF-16LE", "日本\n"), true, "UTF-16LE"},
+      // Read the other way, these hold units of alphabets: 0A00, 4E18.
+      {"UTF-16LE 一", In("UTF-16LE", "一\n"), true, "UTF-16LE"},
+      {"UTF-16LE 上記", In("UTF-16LE", "上記\n"), true, "UTF-16LE"},
+      {"UTF-16LE Hindi", In("UTF-16LE", "फ़ाइल नहीं मिली\n"), true, "UTF-16LE"},
+      {"UTF-16BE Georgian without a line end", In("UTF-16BE", "ფაილი ვერ მოიძებნა"), true, "UTF-16BE"},
+      {"UTF-16LE Russian with two Hindi letters", In("UTF-16LE", "Файл नम не найден"), true, "UTF-16LE"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(cp932::ForeignEncoding(c.bytes, c.complete), c.looks) << c.name;
+  // With a second NUL elsewhere (binary data, as two NULs in ten bytes are)
+  // CR NUL LF and CR LF still rule UTF-16 out.
+  const std::string nul(1, '\0');
+  for (const std::string& bytes : {"CU" + nul + Sjis("PS 用BSD プリンタコマンド:\r") + nul + "\n", Sjis("サ") + nul + Sjis("イズ\r\n") + nul})
+    EXPECT_NE(cp932::ForeignEncoding(bytes, true).rfind("UTF-16", 0), 0u);
+  // Nine in ten units must be characters of text: one private-use unit in
+  // ten passes, two in eleven do not.
+  const std::string line = In("UTF-16LE", "日本語の文章です。\n");
+  const std::string pua("\x00\xE0", 2);
+  EXPECT_EQ(cp932::ForeignEncoding(pua + line, true), "UTF-16LE");
+  EXPECT_NE(cp932::ForeignEncoding(pua + pua + line, true), "UTF-16LE");
 }
 
 TEST(EncodingCheck, BinaryDataIsNamedWhereverItsNulsStand) {
