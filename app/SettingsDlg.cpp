@@ -195,7 +195,9 @@ void TOKBottomDlg::CancelBtnClick(QObject*) { LoadSettings(); }
 
 void TOKBottomDlg::OKBtnClick(QObject*) {
   // Every key is written, changed or not, in one save: the file gets all
-  // nineteen or none, and the error tells which.
+  // nineteen or none, and the error tells which. An error that names a
+  // safety copy says where the old text is; the file may then hold the new
+  // text or a mix of old and new.
   TIniFile ini(FIniFileName);
   ini.BeginUpdate();
   for (int i = 0; i < kItemCount; ++i) ini.WriteBool(kSection, kItems[i].Key, Checked(i));

@@ -286,37 +286,41 @@ class TFileStream : public THandleStream {
   AnsiString FFileName;
 };
 
-// A file's new content, gathered in memory and saved by Commit. The file
-// keeps being what it was: a symbolic link is followed to the file it names
-// (a dangling one too: that file is created), and an existing file keeps
-// its hard links, owner, group, mode, ACL, extended attributes and file
-// flags. Links are followed one name of the path at a time; a link in a
-// sticky folder that everyone may write, met anywhere on the way (inside
-// another link's text too), is followed only when it is the user's own or
-// the folder owner's, and a link of /proc that shows a removed file's name
-// is refused. Whether a file can be saved is its own permission: the
-// constructor opens an existing file for writing, or where there is none
-// makes a fresh file "<name>.~<pid>.<n>.part" beside the name, which takes
-// the name at Commit; a file that cannot be opened, or is no regular file,
-// is refused with EFCreateError naming fileName. Commit follows the name
-// again, and where it now leads to another file or none, saves to that by
-// the same rules (a folder there is refused); the owner, group and mode are
-// taken as they are then. It either puts a fresh file in the old one's
-// place by rename (only when the fresh file can take everything the old one
-// had, taken again where the file changed while the text was written), or
-// writes into the file itself after keeping the old bytes in a safety copy
-// (beside the file, in the user's own cache folder or a temporary folder; a
-// file system in memory last), and puts them back when the write fails or
-// the name led elsewhere by its end. Either way the text is flushed to the
-// disk, the folder's entry included (by flushing the file system where the
-// folder cannot be read), before Commit returns. A failure raises
-// EWriteError with the old file as it was (ESafetyCopyKept when even the
-// old bytes could not be put back; EWriteUnconfirmed when the name holds
-// the text but the flush failed). A stream destroyed without Commit removes
-// a file it created and
-// changes nothing else. A save killed part way may leave "<name>.~<pid>.<n>.part"
-// (an unfinished new text) or "<name>.~<pid>.<n>.old" (the whole old text),
-// the name cut short where the whole would be too long.
+// A file's new content, gathered in memory and saved by Commit, so that the
+// file keeps being what it was.
+// - Follows links: a symbolic link leads to the file it names (a dangling
+//   one too: that file is made), one name of the path at a time. A link in
+//   a sticky folder that everyone may write, met anywhere on the way (inside
+//   another link's text too), is followed only when it is the user's own or
+//   the folder owner's; a link of /proc that shows a removed file's name,
+//   and a loop, are refused. A name ending in '/' (or "/.") asks for a
+//   folder and is refused.
+// - Keeps: an existing file's hard links, owner, group, mode, ACL, extended
+//   attributes and file flags. Whether it can be saved is its own
+//   permission, not its folder's.
+// - Paths taken: the constructor opens the existing file for writing, or,
+//   where there is none, makes "<name>.~<pid>.<n>.part" beside the name to
+//   take the name at Commit; where that name would be too long, the file is
+//   made under the name itself at once. Commit follows the name again and
+//   saves to what it leads to then (owner, group and mode as they are then),
+//   by the same rules: by rename of a fresh file where that file can take
+//   everything the old one had; else into the file itself, its old bytes
+//   first kept in a safety copy (beside the file, in the user's own cache
+//   folder or a temporary folder; one in memory last) and put back when the
+//   write fails or the name led elsewhere by its end. The text and the
+//   folder's entry are flushed before Commit returns (the whole file system
+//   where the folder cannot be read).
+// - Errors: EFCreateError naming fileName for a file that cannot be opened,
+//   or is no regular file, or a name refused above; EWriteError with the
+//   file as it was; ESafetyCopyKept when even the old bytes could not be put
+//   back (the copy stays); EWriteUnconfirmed when the name holds the text
+//   but the flush failed.
+// - Leftovers: a stream destroyed without Commit removes a file it made and
+//   changes nothing else. A save killed part way may leave
+//   "<name>.~<pid>.<n>.part" (an unfinished new text) or
+//   "<name>.~<pid>.<n>.old" (the whole old text), the name cut short,
+//   between UTF-8 characters, where the whole would be too long; a file
+//   made under the name itself may be left holding part of the text.
 class TFileSaveStream : public TStream {
  public:
   explicit TFileSaveStream(const AnsiString& fileName);

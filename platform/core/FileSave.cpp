@@ -145,8 +145,14 @@ bool LeadsToItsText(const std::string& link, const std::string& target) {
          via.st_ino == to.st_ino;
 }
 
-// The names of 'path' in reverse order, "" and "." left out, onto 'names'.
+// Stands among the names for a '/' at the end of a path (or a last name
+// "."): the name before it must be a folder, as the system asks of it.
+const char* const kFolderMark = "/";
+
+// The names of 'path' in reverse order, "" and "." left out, onto 'names';
+// first kFolderMark where the path asks for a folder.
 void PushNames(const std::string& path, std::vector<std::string>& names) {
+  if (!path.empty() && (path.back() == '/' || BaseOf(path) == ".")) names.push_back(kFolderMark);
   for (size_t end = path.size(); end != std::string::npos && end > 0;) {
     const size_t slash = path.rfind('/', end - 1);
     const size_t begin = slash == std::string::npos ? 0 : slash + 1;
@@ -160,8 +166,10 @@ void PushNames(const std::string& path, std::vector<std::string>& names) {
 // that the rule above holds for every link met: of a folder on the way, of
 // the name itself, and of a folder inside a link's own text. A dangling
 // link leads to the name it holds; a name that does not exist ends the
-// walk, the rest appended as written. False when a link may not be
-// followed, or more than kLinkHops are met.
+// walk, the rest appended as written. A name that asks for a folder keeps
+// its '/' where it is no folder, so that the open refuses it as the system
+// does. False when a link may not be followed, or more than kLinkHops are
+// met.
 bool FollowLinks(const std::string& name, std::string& result) {
   if (name.empty()) return false;
   std::string path = name[0] == '/' ? "/" : "";  // no links in it; "" is the working folder
@@ -171,6 +179,7 @@ bool FollowLinks(const std::string& name, std::string& result) {
   while (!left.empty()) {
     std::string next = std::move(left.back());
     left.pop_back();
+    if (next == kFolderMark) continue;  // 'path' is a folder, or the walk's start
     if (next == "..") {
       // 'path' holds no link, so its last folder's ".." is the folder before it.
       if (path.empty() || BaseOf(path) == "..") path = Join(path, "..");
@@ -186,7 +195,7 @@ bool FollowLinks(const std::string& name, std::string& result) {
       if (!found || !S_ISDIR(st.st_mode)) {
         // Missing, or no folder: the open that follows fails on it.
         while (!left.empty()) {
-          path = Join(path, left.back());
+          path = left.back() == kFolderMark ? path + "/" : Join(path, left.back());
           left.pop_back();
         }
       }
@@ -468,26 +477,37 @@ bool InMemory(std::string folder) {
          fs.f_type == static_cast<decltype(fs.f_type)>(RAMFS_MAGIC);
 }
 
+// A folder for the safety copy; the cache folder must be the user's own.
+struct CopyFolder {
+  std::string Path;
+  bool Cache = false;
+};
+
 // Folders for the safety copy of a file of 'oldSize' bytes that is to take
 // 'newSize', best first: beside the file, the user's cache folder, the
 // temporary folders. A copy on a file system in memory is lost with the
 // power, so those come last; the file's own folder goes after the others
-// where its disk cannot hold the copy and the grown text together.
-std::vector<std::string> SafetyCopyFolders(const std::string& fileFolder, off_t oldSize, off_t newSize) {
-  std::vector<std::string> folders = {fileFolder};
+// where its disk cannot hold the copy and the grown text together. A folder
+// named twice is tried once, as the one that need not be the user's: a
+// cache folder set to /tmp is skipped as a cache folder, not as /tmp.
+std::vector<CopyFolder> SafetyCopyFolders(const std::string& fileFolder, off_t oldSize, off_t newSize) {
+  std::vector<CopyFolder> folders = {{fileFolder}};
   const std::string cache = CacheFolder();
-  if (!cache.empty()) folders.push_back(cache);
+  if (!cache.empty()) folders.push_back({cache, true});
   const char* tmp = std::getenv("TMPDIR");
-  if (tmp && tmp[0] == '/') folders.emplace_back(tmp);
-  folders.emplace_back("/tmp");
-  std::vector<std::pair<int, std::string>> ranked;
-  for (const std::string& folder : folders) {
-    bool seen = false;
-    for (const auto& r : ranked) seen = seen || r.second == folder;
-    if (seen) continue;
-    int rank = InMemory(folder) ? 2 : 0;
+  if (tmp && tmp[0] == '/') folders.push_back({tmp});
+  folders.push_back({"/tmp"});
+  std::vector<std::pair<int, CopyFolder>> ranked;
+  for (const CopyFolder& folder : folders) {
+    const auto seen =
+        std::find_if(ranked.begin(), ranked.end(), [&](const auto& r) { return r.second.Path == folder.Path; });
+    if (seen != ranked.end()) {
+      seen->second.Cache = seen->second.Cache && folder.Cache;
+      continue;
+    }
+    int rank = InMemory(folder.Path) ? 2 : 0;
     struct statvfs vfs;
-    if (folder == fileFolder && ::statvfs(folder.c_str(), &vfs) == 0 &&
+    if (folder.Path == fileFolder && ::statvfs(fileFolder.c_str(), &vfs) == 0 &&
         static_cast<unsigned long long>(vfs.f_bavail) * vfs.f_frsize <
             static_cast<unsigned long long>(oldSize + std::max<off_t>(0, newSize - oldSize)))
       rank += 1;
@@ -495,7 +515,7 @@ std::vector<std::string> SafetyCopyFolders(const std::string& fileFolder, off_t 
   }
   std::stable_sort(ranked.begin(), ranked.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<std::string> best;
+  std::vector<CopyFolder> best;
   for (auto& r : ranked) best.push_back(std::move(r.second));
   return best;
 }
@@ -707,13 +727,12 @@ bool TFileSaveStream::TTarget::Replace(const std::string& data) {
 }
 
 OwnFile TFileSaveStream::TTarget::KeepOldBytes(off_t newSize) {
-  const std::string cache = CacheFolder();
-  for (const std::string& listed : SafetyCopyFolders(FolderOf(FPath), FStat.st_size, newSize)) {
+  for (const CopyFolder& listed : SafetyCopyFolders(FolderOf(FPath), FStat.st_size, newSize)) {
     // The copy's folder is followed by the same rule as the file's name;
     // the cache folder, which the user's variables name, must be the user's.
     std::string folder;
-    if (!FollowLinks(listed, folder)) continue;
-    if (listed == cache) {
+    if (!FollowLinks(listed.Path, folder)) continue;
+    if (listed.Cache) {
       MakeFolders(folder);
       if (!OwnFolder(folder)) continue;
     }

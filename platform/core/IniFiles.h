@@ -7,8 +7,9 @@
 #include "platform/core/Classes.h"
 
 // Raised when the file cannot be written; the text is "<path> に書き込めません"
-// and the file holds what it held before (or the text says the new text is
-// in the file but the disk did not confirm it).
+// and the file holds what it held before. Where the text goes on to name a
+// safety copy ("(元の内容は <copy> に残してあります)"), the old text is in that
+// copy, and the file may hold the new text or a mix of old and new.
 class EIniFileException : public Exception {
  public:
   using Exception::Exception;
@@ -25,7 +26,8 @@ class EIniFileUnconfirmed : public EIniFileException {
 // ignored; the first matching section and the first matching key in it win.
 // The file is read once when the object is made; every write changes that
 // copy and at once saves the whole file again (TFileSaveStream: the file's
-// own permission decides, and a failed write leaves the old file intact),
+// own permission decides, and a failed write leaves the old file intact or
+// says which safety copy holds its text),
 // or, between BeginUpdate and EndUpdate, once for all of them. A failed
 // save puts the copy's old lines back, except when the new text is in the
 // file and only the disk's confirmation is missing: then the copy keeps it
@@ -50,15 +52,17 @@ class TIniFile {
 
   // Each write stores the key (adding the section at the end and the key at
   // the end of its section when missing) and rewrites the file. On failure
-  // the file is untouched and EIniFileException is thrown; or, when the
-  // file holds the key but the disk did not confirm it, EIniFileUnconfirmed
-  // (the copy keeps the key).
+  // EIniFileException is thrown, the file untouched unless the message names
+  // a safety copy (see above); or, when the file holds the key but the disk
+  // did not confirm it, EIniFileUnconfirmed (the copy keeps the key).
   void WriteString(const std::string& Section, const std::string& Ident, const std::string& Value);
   void WriteBool(const std::string& Section, const std::string& Ident, bool Value);
 
   // Writes between BeginUpdate and EndUpdate change only the copy; the
-  // outermost EndUpdate saves them in one write, so the file gets all of
-  // them or none, and throws as a single write does. An object released
+  // outermost EndUpdate saves them in one write and throws as a single write
+  // does: the file gets all of them or none (or, where the message names a
+  // safety copy, its old text is in that copy), and a failure puts the copy
+  // back to what it held at the outermost BeginUpdate. An object released
   // before EndUpdate leaves the file as it was.
   void BeginUpdate();
   void EndUpdate();

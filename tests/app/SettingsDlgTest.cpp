@@ -243,7 +243,8 @@ TEST_F(SettingsDialog, AFailedOkSaysWhetherTheFileHoldsAllKeysOrNoneAndStillClos
 // OK as an ordinary user (root may write any file): the settings file's own
 // permission decides, not its folder's. A read-only file is refused and
 // stays as it was; a writable one in a folder the user cannot write (a
-// program folder of root's) is written.
+// program folder of root's) is written, its old text kept meanwhile in /tmp
+// even where the cache folder is set to /tmp, which is not the user's.
 TEST_F(SettingsDialog, OkWritesWhatTheFileItselfAllows) {
   ::chmod(dir.Root().c_str(), 0755);
   struct Case {
@@ -268,6 +269,8 @@ TEST_F(SettingsDialog, OkWritesWhatTheFileItselfAllows) {
     TOKBottomDlg dlg(nullptr, path);
     dlg.show();
     const asuser::Result r = asuser::Run([&] {
+      ::setenv("XDG_CACHE_HOME", "/tmp", 1);
+      ::unsetenv("TMPDIR");
       BoxRecorder boxes;
       dlg.OKBtn->click();
       std::string seen;

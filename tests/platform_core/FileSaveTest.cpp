@@ -324,6 +324,21 @@ TEST_F(FileSave, LinksStayLinks) {
   EXPECT_EQ(Names(folder), (std::vector<std::string>{"file.txt", "missing.txt", "second.txt", "sub"}));
 }
 
+// A name that ends in '/' asks for a folder: the system refuses to open a
+// file by it, and so does a save, making or changing nothing. A link whose
+// text ends in '/' asks the same.
+TEST_F(FileSave, ANameThatAsksForAFolderIsRefused) {
+  const std::string folder = Folder("slash", 0755);
+  File(folder + "/notes.txt", "old", 0644);
+  ASSERT_EQ(::symlink("notes.txt/", (folder + "/link").c_str()), 0);
+  for (const char* name : {"notes.txt/", "new.txt/", "notes.txt/.", "link"}) {
+    const std::string path = folder + "/" + name;
+    EXPECT_EQ(Save(path, "new"), "ファイル " + path + " を作成できません") << name;
+    EXPECT_EQ(ReadAll(folder + "/notes.txt"), "old") << name;
+    EXPECT_EQ(Names(folder), (std::vector<std::string>{"link", "notes.txt"})) << name;
+  }
+}
+
 // A path of 4,091 bytes leaves no room for the name of a fresh file beside
 // it: the save goes in place, the safety copy into the cache folder.
 TEST_F(FileSave, APathNearTheLongestIsSaved) {
@@ -424,11 +439,20 @@ TEST_F(FileSave, AFailedWriteInPlacePutsTheOldBytesBack) {
   EXPECT_TRUE(Names(cache).empty());
 
   // Every write to the file fails: the copy is all that holds the old bytes.
+  // Saved by a name of over 250 bytes, whose copy's name keeps as much of
+  // it as fits beside the number part (room for two digits), cut between
+  // characters: 'ascii' puts the cut by bytes alone inside one.
+  const size_t room = 255 - (".~" + std::to_string(::getpid()) + ".99.old").size();
+  const size_t ascii = room % 3 == 0 ? 1 : 0;
+  std::string name(ascii, 'a');
+  while (name.size() < 250) name += "\xE3\x81\x82";  // HIRAGANA LETTER A
+  const std::string longName = folder + "/" + name;
+  ASSERT_EQ(::link(file.c_str(), longName.c_str()), 0);
   iofaults::Scope faults;
   iofaults::FailWrites(file);
   std::string kept;
   try {
-    TFileSaveStream out(second);
+    TFileSaveStream out(longName);
     out.WriteBuffer("new", 3);
     out.Commit();
     ADD_FAILURE() << "saved";
@@ -439,7 +463,9 @@ TEST_F(FileSave, AFailedWriteInPlacePutsTheOldBytesBack) {
   iofaults::Clear();
   EXPECT_EQ(fs::path(kept).parent_path(), fs::path(folder));
   EXPECT_EQ(ReadAll(kept), old);
-  EXPECT_EQ(Names(folder).size(), 3u);
+  const std::string keptName = fs::path(kept).filename();
+  EXPECT_EQ(keptName.substr(0, keptName.rfind(".~")), name.substr(0, room - (room - ascii) % 3));
+  EXPECT_EQ(Names(folder).size(), 4u);
 }
 
 // What the name leads to is taken again at commit, as the text is made
@@ -456,6 +482,10 @@ TEST_F(FileSave, AtCommitTheNameIsFollowedAgain) {
     ::unlink(f.c_str());
     ::mkdir(f.c_str(), 0755);
   };
+  auto linkLoop = [](const std::string& f) {
+    ::unlink(f.c_str());
+    ::symlink(f.c_str(), f.c_str());
+  };
   auto makePrivate = [](const std::string& f) { ::chmod(f.c_str(), 0600); };
   auto link = [](const std::string& f) { ::link(f.c_str(), (fs::path(f).parent_path() / "second.txt").c_str()); };
   auto makePrivateFile = [](const std::string& f) {
@@ -471,6 +501,7 @@ TEST_F(FileSave, AtCommitTheNameIsFollowedAgain) {
     const char* second;  // what the second name holds in the end; nullptr: there is none
     bool existed = true;  // the file, when the save began
     bool whileWritten = false;  // the change comes as the text is written, not before
+    const char* left = "a folder";  // at the name when not saved
   };
   const std::vector<Case> cases = {
       {"replaced by rename, hard-linked", true, replaceByRename, true, 0644, "old"},
@@ -484,6 +515,9 @@ TEST_F(FileSave, AtCommitTheNameIsFollowedAgain) {
       {"linked while the fresh file is written", false, link, true, 0644, "new", true, true},
       // The file itself is written, and the next round fails: it gets its old bytes back.
       {"becomes a folder while written in place, hard-linked", true, becomeFolder, false, 0, "old", true, true},
+      // ... or cannot be followed at all: the save ends there, the old bytes put back.
+      {"a link loop put at the name while written in place, hard-linked", true, linkLoop, false, 0, "old", true, true,
+       "a link"},
   };
   for (const Case& c : cases) {
     const std::string folder = Folder(c.name, 0755);
@@ -498,7 +532,8 @@ TEST_F(FileSave, AtCommitTheNameIsFollowedAgain) {
       if (!c.whileWritten) c.meanwhile(file);
     });
     EXPECT_EQ(error, c.saved ? "" : "ファイル " + file + " を作成できません") << c.name;
-    EXPECT_EQ(fs::is_directory(file) ? "a folder" : ReadAll(file), c.saved ? "new" : "a folder") << c.name;
+    const std::string atName = fs::is_symlink(file) ? "a link" : fs::is_directory(file) ? "a folder" : ReadAll(file);
+    EXPECT_EQ(atName, c.saved ? "new" : c.left) << c.name;
     if (c.mode) {
       EXPECT_EQ(fs::status(file).permissions(), static_cast<fs::perms>(c.mode)) << c.name;
     }
@@ -707,9 +742,9 @@ TEST_F(FileSave, TheSafetyCopyGoesToADiskAndMakesTheCacheFolder) {
 
 // The safety copy goes only to a folder of the user's own, reached by links
 // the rule lets it follow, and to one on a disk before one in memory: with
-// the cache folder refused, or no home, and the temporary folder in memory,
-// the copy goes to /tmp. The write in place fails, so the error names the
-// copy.
+// the cache folder refused (a relative one is no cache folder), or no home,
+// and the temporary folder in memory, the copy goes to /tmp. The write in
+// place fails, so the error names the copy.
 TEST_F(FileSave, TheSafetyCopyGoesToAFolderOfTheUsersOwnOnADisk) {
   if (InMemory("/tmp")) GTEST_SKIP() << "/tmp is in memory: no disk to test with";
   const std::string tmp = Folder("tmp", 01777, 0, 0);
@@ -729,8 +764,10 @@ TEST_F(FileSave, TheSafetyCopyGoesToAFolderOfTheUsersOwnOnADisk) {
     const char* cacheHome;  // nullptr: neither $XDG_CACHE_HOME nor $HOME
   };
   for (const Case& c : {Case{"no home", nullptr}, Case{"another user's cache folder", others.c_str()},
-                        Case{"another user's link in a sticky folder", planted.c_str()}}) {
+                        Case{"another user's link in a sticky folder", planted.c_str()},
+                        Case{"a relative name of the user's own cache folder", "own cache"}}) {
     const asuser::Result r = FailedSaveWithTmpInMemory(tmp, file, [&] {
+      (void)!::chdir(root.Root().c_str());  // where the relative name leads
       ::unsetenv("HOME");
       if (c.cacheHome) ::setenv("XDG_CACHE_HOME", c.cacheHome, 1);
       else ::unsetenv("XDG_CACHE_HOME");
@@ -743,6 +780,29 @@ TEST_F(FileSave, TheSafetyCopyGoesToAFolderOfTheUsersOwnOnADisk) {
     EXPECT_TRUE(Names(others).empty()) << c.name;
     EXPECT_TRUE(Names(own).empty()) << c.name;
   }
+}
+
+// A cache folder that is not the user's is skipped, and the temporary
+// folder is still tried after it: with the cache folder set to /tmp, root's,
+// and no TMPDIR, an own file in a folder the user may not write is saved in
+// place, its safety copy in /tmp.
+TEST_F(FileSave, ACacheFolderSetToTmpLeavesTmpToTheSafetyCopy) {
+  const bool root = ::geteuid() == 0;
+  const std::string folder = Folder("locked", 0755, root ? kUser : kOwn, root ? kUserGroup : kOwn);
+  const std::string file = folder + "/file.txt";
+  File(file, "old", 0644, root ? kUser : kOwn, root ? kUserGroup : kOwn);
+  ::chmod(folder.c_str(), 0555);
+  const auto save = [&] {
+    ::setenv("XDG_CACHE_HOME", "/tmp", 1);
+    ::unsetenv("TMPDIR");
+    return Save(file, "new");
+  };
+  const asuser::Result r = root ? asuser::Run(save) : asuser::InChild(save);
+  if (!r.Skipped.empty()) GTEST_SKIP() << r.Skipped;
+  EXPECT_EQ(r.Failure, "");
+  EXPECT_EQ(r.Output, "");
+  EXPECT_EQ(ReadAll(file), "new");
+  EXPECT_EQ(Names(folder), std::vector<std::string>{"file.txt"});
 }
 
 // After the rename the name holds the new text: a folder flush that fails

@@ -183,6 +183,29 @@ TEST(IniFileWrite, AFailedWriteThatCannotBeUndoneNamesTheSafetyCopy) {
   EXPECT_FALSE(ini.ReadBool("Setting", "Furi1", true));  // the copy in memory was rolled back too
 }
 
+// Nested updates save once, at the outermost EndUpdate; when that save
+// fails, the file and the copy in memory hold what they held at the
+// outermost BeginUpdate.
+TEST(IniFileWrite, AFailedNestedUpdateLeavesWhatTheOutermostBeginUpdateFound) {
+  TempDir dir;
+  const std::string path = dir.Path("nested.ini");
+  const std::string old = "[Setting]\nFuri1=0\n";
+  WriteAll(path, old);
+  TIniFile ini(path);
+  ini.BeginUpdate();
+  ini.WriteBool("Setting", "Furi1", true);
+  ini.BeginUpdate();
+  ini.WriteBool("Setting", "Hira", true);
+  ini.EndUpdate();
+  EXPECT_EQ(ReadAll(path), old);
+  iofaults::Scope faults;
+  iofaults::FailOpens(path, EACCES);  // the file became read-only meanwhile
+  EXPECT_THROW(ini.EndUpdate(), EIniFileException);
+  EXPECT_EQ(ReadAll(path), old);
+  EXPECT_EQ(ini.ReadString("Setting", "Furi1", "none"), "0");
+  EXPECT_EQ(ini.ReadString("Setting", "Hira", "none"), "none");
+}
+
 // A write whose text reached the file but whose flush was not confirmed
 // keeps the key in memory as well, so the next write does not drop it.
 TEST(IniFileWrite, AnUnconfirmedWriteKeepsTheKeyForTheNextWrite) {
