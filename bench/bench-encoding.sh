@@ -11,23 +11,27 @@
 # Real text: the corpus of bench/make-real-corpus.sh, built when missing and
 # kept in bench/data/real/ (Japanese documentation from Debian packages in
 # code page 932, EUC-JP, UTF-8, ISO-2022-JP and UTF-16 with and without a
-# mark; the installed translations of sixteen languages in UTF-8, UTF-16,
-# Latin-1 and KOI8-R; man pages of other languages; the ELF files of
-# /usr/bin), cut into lines, paragraphs, messages and larger pieces: per
-# kind the share named right, the share opened without a word and the
-# false alarms per million on code page 932 (encoding_real_bench.cpp).
+# mark, and in code page 932 with one NUL at the end of a line (LF NUL) or
+# inside its line end (CR NUL LF); the installed translations of sixteen
+# languages in UTF-8, UTF-16, Latin-1 and KOI8-R; man pages of other
+# languages; the ELF files of /usr/bin), cut into lines, paragraphs,
+# messages and larger pieces: per kind the share named right, the share
+# opened without a word and the false alarms per million on code page 932
+# (encoding_real_bench.cpp).
 # With BASE=<commit> the check of that commit is built too (its
 # platform/text with this bench program, in $BUILD/base-<commit>) and its
 # column printed beside, on the same pieces; a row this tree names right
-# less often than BASE is marked '<' (more often: '>').
+# less often than BASE is marked '<' (more often: '>'), and its "lost"
+# column counts the pieces BASE named right and this tree does not.
 #
 #   bash bench/bench-encoding.sh [SHOW]             both parts
 #   bash bench/bench-encoding.sh generated [SHOW]   generated text only
 #   bash bench/bench-encoding.sh real [SHOW]        real text only
 #   BASE=60553ff bash bench/bench-encoding.sh real  real text, with 60553ff's column
 #
-# SHOW: print that many alarms of each generated kind, and that many pieces
-# of each real kind named wrongly (those BASE named right first).
+# SHOW (the argument or the variable): print that many alarms of each
+# generated kind, and that many pieces of each real kind named wrongly
+# (those BASE named right first).
 # SAMPLE: at most this many pieces of a real kind (default 20000; ten times
 # as many for code page 932 kinds), a fixed-seed sample. JOBS: threads for
 # the real part (default 4). BUILD_DIR: the engine-only build (default
@@ -39,7 +43,7 @@ PART=all
 case "${1:-}" in
   generated | real) PART=$1; shift ;;
 esac
-SHOW=${1:-0}
+SHOW=${1:-${SHOW:-0}}
 case "$SHOW" in '' | *[!0-9]*) echo "bench-encoding: SHOW must be a number" >&2; exit 2 ;; esac
 
 BUILD=${BUILD_DIR:-build-bench-engine}

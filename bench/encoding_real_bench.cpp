@@ -15,8 +15,9 @@
 // built against another version of the check, and prints its column beside
 // (the pieces are the same: the same corpus, cut and sampled the same way).
 // A row whose share named right is below the base's is marked '<', above it
-// '>'. --show prints up to N pieces of each kind named wrongly, those the
-// base named right first.
+// '>'; its "lost" column counts the pieces the base named right and this
+// tree does not, step backs that a better share can hide. --show prints up
+// to N pieces of each kind named wrongly, those the base named right first.
 //
 // Named right: code page 932 text "" (no word), UTF-8 "UTF-8", EUC-JP
 // "EUC-JP", ISO-2022-JP "ISO-2022-JP", UTF-16 without a mark its byte order
@@ -340,10 +341,12 @@ class Bench {
     }
     const auto base = base_.Verdicts.find(k.Label());
     if (base != base_.Verdicts.end() && base->second.size() == verdicts.size()) {
-      Tally b{0, 0};
-      for (const std::string& v : base->second) {
-        b.Right += Right(k, v);
-        b.Silent += v.empty();
+      Tally b{0, 0, 0};
+      for (size_t i = 0; i < verdicts.size(); ++i) {
+        const bool right = Right(k, base->second[i]);
+        b.Right += right;
+        b.Silent += base->second[i].empty();
+        b.Lost += right && !Right(k, verdicts[i]);
       }
       row.Base = b;
     } else if (!opt_.BaseIn.empty()) {
@@ -394,6 +397,7 @@ class Bench {
  private:
   struct Tally {
     size_t Right, Silent;
+    size_t Lost;  // named right by the base, not by this tree
   };
   struct Row {
     std::string Source, Encoding, Cut;
@@ -449,9 +453,10 @@ void Bench::PrintTable() const {
   std::printf("  right: named as the kind's encoding should be (Shift-JIS: no word; Latin-1, KOI8-R: any name);\n"
               "  silent: opened without a word; FA/M: Shift-JIS named another encoding, per million;\n"
               "  ascii: pieces left out, all printable ASCII, tabs and line ends (the same text in every encoding)\n");
-  std::printf("%-12s %-16s %-10s %7s %6s  %7s %7s %8s", "source", "encoding", "cut", "pieces", "ascii", "right%",
+  if (base) std::printf("%61s%-24s | %s\n", "", "------ this tree -------", opt_.BaseName.c_str());
+  std::printf("%-12s %-19s %-11s %7s %6s  %7s %7s %8s", "source", "encoding", "cut", "pieces", "ascii", "right%",
               "silent%", "FA/M");
-  if (base) std::printf(" | %-7s %7s %8s", (opt_.BaseName.substr(0, 7)).c_str(), "silent%", "FA/M");
+  if (base) std::printf(" | %7s %7s %8s %6s", "right%", "silent%", "FA/M", "lost");
   std::printf("\n");
   size_t worse = 0;
   for (const Row& r : rows_) {
@@ -461,13 +466,13 @@ void Bench::PrintTable() const {
       std::snprintf(b, sizeof b, "%.0f", r.Pieces ? 1e6 * static_cast<double>(r.Pieces - silent) / static_cast<double>(r.Pieces) : 0.0);
       return std::string(b);
     };
-    std::printf("%-12s %-16s %-10s %7zu %6zu  %7.2f %7.2f %8s", r.Source.c_str(), r.Encoding.c_str(), r.Cut.c_str(),
+    std::printf("%-12s %-19s %-11s %7zu %6zu  %7.2f %7.2f %8s", r.Source.c_str(), r.Encoding.c_str(), r.Cut.c_str(),
                 r.Pieces, r.LeftOut, Pct(r.Right, r.Pieces), Pct(r.Silent, r.Pieces), fa(r.Silent).c_str());
     if (base && r.Base) {
       const char mark = r.Right < r.Base->Right ? '<' : r.Right > r.Base->Right ? '>' : ' ';
       worse += mark == '<';
-      std::printf(" | %7.2f %7.2f %8s %c", Pct(r.Base->Right, r.Pieces), Pct(r.Base->Silent, r.Pieces),
-                  fa(r.Base->Silent).c_str(), mark);
+      std::printf(" | %7.2f %7.2f %8s %6zu %c", Pct(r.Base->Right, r.Pieces), Pct(r.Base->Silent, r.Pieces),
+                  fa(r.Base->Silent).c_str(), r.Base->Lost, mark);
     } else if (base) {
       std::printf(" | %7s", "-");
     }
