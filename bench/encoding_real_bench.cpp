@@ -1,14 +1,15 @@
 // The encoding check over real text: the corpus of bench/make-real-corpus.sh
 // (Japanese documentation, the installed translations, man pages of other
 // languages) converted to the encodings a file may come in and cut into
-// lines, paragraphs, messages and larger pieces, and the ELF files of a
-// folder of programs. Prints per kind (source, encoding, cut) the pieces
-// checked, the share named right, the share opened without a word, and for
-// code page 932 the false alarms per million; then the time of the check
-// over full openings.
+// lines, paragraphs, messages and larger pieces, and binary files: the ELF
+// programs of one folder (--elf, /usr/bin), the gzip and PNG files under
+// another (--data, /usr/share). Prints per kind (source, encoding, cut) the
+// pieces checked, the share named right, the share opened without a word,
+// and for code page 932 the false alarms per million; then the time of the
+// check over full openings (median, max).
 //
-//   encoding_real_bench CORPUS [--elf DIR] [--sample N] [--jobs N] [--show N]
-//                              [--verdicts FILE] [--base FILE --base-name NAME]
+//   encoding_real_bench CORPUS [--elf DIR] [--data DIR] [--sample N] [--jobs N]
+//                       [--show N] [--verdicts FILE] [--base FILE --base-name NAME]
 //
 // --verdicts writes every piece's verdict and the timings to FILE instead of
 // printing the table; --base reads such a file, written by this program
@@ -22,10 +23,11 @@
 // Named right: code page 932 text "" (no word), UTF-8 "UTF-8", EUC-JP
 // "EUC-JP", ISO-2022-JP "ISO-2022-JP", UTF-16 without a mark its byte order
 // "UTF-16LE" or "UTF-16BE", text with a byte-order mark the mark's name,
-// ELF files binary data, and Latin-1 or KOI8-R text any name at all (the
+// binary files binary data, and Latin-1 or KOI8-R text any name at all (the
 // check cannot tell 8-bit encodings apart, only that it is no code page
-// 932). A piece whose bytes are all printable ASCII, tabs and line ends reads
-// the same in every one of these encodings and is left out of its kind.
+// 932). A piece whose bytes are all printable ASCII, tabs and line ends
+// reads the same in every one of these encodings and is left out of its
+// kind (counted in the "ascii" column); repeated pieces are checked once.
 #include <dirent.h>
 #include <iconv.h>
 #include <sys/stat.h>
@@ -34,6 +36,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -53,7 +56,7 @@ namespace {
 constexpr size_t kOpening = cp932::kEncodingCheckBytes;
 
 struct Options {
-  std::string Corpus, ElfDir = "/usr/bin", VerdictsOut, BaseIn, BaseName = "BASE";
+  std::string Corpus, ElfDir = "/usr/bin", DataDir = "/usr/share", VerdictsOut, BaseIn, BaseName = "BASE";
   size_t Sample = 20000;
   unsigned Jobs = 4;
   size_t Show = 0;
@@ -118,6 +121,13 @@ class Converter {
 bool ValidUtf8(const std::string& s) {
   static thread_local Converter check("UTF-8", "UTF-8");
   return check(s).has_value();
+}
+
+// FNV-1a, 64 bits: the sample's seed and the fingerprint of a kind's pieces,
+// the same in every build of this program.
+uint64_t Fnv(const std::string& bytes, uint64_t h = 0xCBF29CE484222325ull) {
+  for (unsigned char c : bytes) h = (h ^ c) * 0x100000001B3ull;
+  return h;
 }
 
 // Printable ASCII, tabs and line ends: the same text in every encoding here.
@@ -203,12 +213,15 @@ const std::string kUtf8Bom = "\xEF\xBB\xBF";
 std::vector<Encoding> JapaneseEncodings() {
   return {
       {"Shift-JIS CRLF", "CP932", "", "\r\n", Expect::Cp932, ""},
+      {"Shift-JIS LF", "CP932", "", "\n", Expect::Cp932, ""},
       {"EUC-JP LF", "EUC-JP", "", "\n", Expect::Named, "EUC-JP"},
       {"UTF-8 LF", "UTF-8", "", "\n", Expect::Named, "UTF-8"},
       {"UTF-8 BOM LF", "UTF-8", kUtf8Bom, "\n", Expect::Named, "UTF-8 (BOM 付き)"},
       {"ISO-2022-JP LF", "ISO-2022-JP", "", "\n", Expect::Named, "ISO-2022-JP"},
       {"UTF-16LE LF", "UTF-16LE", "", std::string("\n\0", 2), Expect::Named, "UTF-16LE"},
       {"UTF-16BE LF", "UTF-16BE", "", std::string("\0\n", 2), Expect::Named, "UTF-16BE"},
+      {"UTF-16LE CRLF", "UTF-16LE", "", std::string("\r\0\n\0", 4), Expect::Named, "UTF-16LE"},
+      {"UTF-16BE CRLF", "UTF-16BE", "", std::string("\0\r\0\n", 4), Expect::Named, "UTF-16BE"},
       {"UTF-16LE BOM LF", "UTF-16LE", "\xFF\xFE", std::string("\n\0", 2), Expect::Named, "UTF-16LE"},
       {"UTF-16BE BOM LF", "UTF-16BE", "\xFE\xFF", std::string("\0\n", 2), Expect::Named, "UTF-16BE"},
   };
@@ -263,9 +276,7 @@ std::string Excerpt(const std::string& utf8, size_t max = 150) {
 // and in every build of this program), in a fixed order.
 void Sample(Kind& k, size_t cap) {
   if (k.Pieces.size() <= cap) return;
-  std::mt19937 rng(static_cast<unsigned>(std::hash<std::string>{}(k.Label()) & 0xFFFFFFFFu));
-  // std::hash of a string is stable within one standard library; the base
-  // build of this program uses the same one.
+  std::mt19937 rng(static_cast<unsigned>(Fnv(k.Label())));
   std::vector<size_t> order(k.Pieces.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   for (size_t i = order.size() - 1; i > 0; --i) {
@@ -310,6 +321,13 @@ class Bench {
   // Checks the pieces of one kind and records its row.
   void Run(Kind& k, size_t cap) {
     Sample(k, cap);
+    // The label and a fingerprint of the pieces, so that a base column is
+    // only joined to the same pieces.
+    uint64_t print = Fnv(k.Label());
+    for (const Piece& p : k.Pieces) print = Fnv(p.Bytes + (p.Complete ? "c" : "o"), print);
+    char hex[20];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(print));
+    const std::string key = k.Label() + " " + hex;
     std::vector<std::string> verdicts(k.Pieces.size());
     std::atomic<size_t> next{0};
     auto work = [&] {
@@ -330,7 +348,7 @@ class Bench {
       head_.OpeningMs.push_back(ms);
       if (ms > slowestMs_) {
         slowestMs_ = ms;
-        slowest_ = k.Label();
+        slowest_ = k.Label() + ", " + p.Shown.substr(0, p.Shown.find(": "));
       }
     }
 
@@ -339,7 +357,7 @@ class Bench {
       row.Right += Right(k, v);
       row.Silent += v.empty();
     }
-    const auto base = base_.Verdicts.find(k.Label());
+    const auto base = base_.Verdicts.find(key);
     if (base != base_.Verdicts.end() && base->second.size() == verdicts.size()) {
       Tally b{0, 0, 0};
       for (size_t i = 0; i < verdicts.size(); ++i) {
@@ -354,7 +372,7 @@ class Bench {
     }
     if (opt_.Show > 0) row.Examples = Examples(k, verdicts, base != base_.Verdicts.end() ? &base->second : nullptr);
     rows_.push_back(std::move(row));
-    head_.Verdicts[k.Label()] = std::move(verdicts);
+    head_.Verdicts[key] = std::move(verdicts);
     k.Pieces.clear();
     k.Pieces.shrink_to_fit();
   }
@@ -562,6 +580,7 @@ void RunJapaneseDocs(Bench& bench, const std::vector<Text>& docs) {
   for (const Encoding& enc : JapaneseEncodings()) {
     const Converted conv = Convert(docs, enc);
     const bool sjis = enc.How == Expect::Cp932;
+    const bool nulKinds = sjis && enc.LineEnd == "\r\n";  // once, beside Shift-JIS with CR LF
     Kind lines{"ja-doc", enc.Label, "line", enc.How, enc.Name, {}, 0};
     Kind paras{"ja-doc", enc.Label, "paragraph", enc.How, enc.Name, {}, 0};
     Kind files{"ja-doc", enc.Label, "document", enc.How, enc.Name, {}, 0};
@@ -579,7 +598,7 @@ void RunJapaneseDocs(Bench& bench, const std::vector<Text>& docs) {
       auto endPara = [&] {
         if (paraLines > 0) {
           Add(paras, seenParas, enc.Mark + para, paraShown);
-          if (sjis) {
+          if (nulKinds) {
             Add(lfNulParas, seenLfNulP, paraLf + std::string(1, '\0'), paraShown);
             // One NUL, in the last line end.
             Add(crNulParas, seenCrNulP, para.substr(0, para.size() - 1) + std::string(1, '\0') + "\n", paraShown);
@@ -599,7 +618,7 @@ void RunJapaneseDocs(Bench& bench, const std::vector<Text>& docs) {
         const std::string shown = docs[d].Origin + ": " + Excerpt(src);
         if (!line->empty()) {
           Add(lines, seenLines, enc.Mark + *line + enc.LineEnd, shown);
-          if (sjis) {
+          if (nulKinds) {
             Add(lfNulLines, seenLfNul, *line + "\n" + std::string(1, '\0'), shown);
             Add(crNulLines, seenCrNul, *line + "\r" + std::string(1, '\0') + "\n", shown);
           }
@@ -629,7 +648,7 @@ void RunJapaneseDocs(Bench& bench, const std::vector<Text>& docs) {
     bench.Run(paras, sjis ? sjisCap : cap);
     bench.Run(files, sjis ? sjisCap : cap);
     bench.Run(openings, sjis ? sjisCap : cap);
-    if (sjis) {
+    if (nulKinds) {
       bench.Run(lfNulLines, sjisCap);
       bench.Run(lfNulParas, sjisCap);
       bench.Run(crNulLines, sjisCap);
@@ -651,16 +670,22 @@ void RunCatalogues(Bench& bench, const std::string& source, const std::vector<st
       std::string all = enc.Mark;
       std::string allShown = names[c] + ": ";
       for (const std::string& m : catalogues[c]) {
-        // A message's line ends are LF, converted as its other characters.
-        std::optional<std::string> b = conv(m);
-        if (!b) continue;
-        Add(messages, seenM, enc.Mark + *b, names[c] + ": " + Excerpt(m));
+        // A message's line ends (LF) become the encoding's.
+        std::string b;
+        bool converts = true;
+        for (size_t pos = 0; converts && pos <= m.size();) {
+          size_t lf = m.find('\n', pos);
+          if (lf == std::string::npos) lf = m.size();
+          const std::optional<std::string> line = conv(m.substr(pos, lf - pos));
+          converts = line.has_value();
+          if (converts) b += *line + (lf < m.size() ? enc.LineEnd : std::string());
+          pos = lf + 1;
+        }
+        if (!converts) continue;
+        Add(messages, seenM, enc.Mark + b, names[c] + ": " + Excerpt(m));
         if (all.size() <= kOpening) {
-          all += *b;
-          if (m.empty() || m.back() != '\n') {
-            std::optional<std::string> nl = conv("\n");
-            all += *nl;
-          }
+          all += b;
+          if (m.back() != '\n') all += enc.LineEnd;
           if (allShown.size() < 160) allShown += Excerpt(m, 60) + "\\n";
         }
       }
@@ -672,24 +697,45 @@ void RunCatalogues(Bench& bench, const std::string& source, const std::vector<st
   }
 }
 
-void RunElf(Bench& bench) {
-  const std::string& dir = bench.Opt().ElfDir;
-  Kind elf{"elf", "ELF", "opening", Expect::Named, cp932::kBinaryData, {}, 0};
-  std::set<std::string> seen;
-  std::set<std::pair<dev_t, ino_t>> files;
-  for (const std::string& name : ListDir(dir)) {
-    const std::string path = dir + "/" + name;
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !files.insert({st.st_dev, st.st_ino}).second)
-      continue;
-    size_t size = 0;
-    std::string bytes = ReadFile(path, kOpening, &size);
-    if (bytes.compare(0, 4, "\x7F" "ELF") != 0) continue;
-    const bool complete = size <= kOpening;
-    if (!seen.insert(bytes).second) continue;
-    elf.Pieces.push_back({std::move(bytes), complete, path});
+// Binary files: the ELF programs of one folder, and the gzip and PNG files
+// under another (its sub-folders too), each its opening.
+void RunBinary(Bench& bench) {
+  struct Magic {
+    const char* Label;
+    std::string Bytes;
+    bool Deep;  // under Opt().DataDir rather than in Opt().ElfDir
+  };
+  const std::vector<Magic> kinds = {
+      {"ELF", "\x7F" "ELF", false}, {"gzip", "\x1F\x8B", true}, {"PNG", "\x89PNG\r\n\x1A\n", true}};
+  std::vector<std::string> top = {bench.Opt().ElfDir}, deep;
+  for (std::vector<std::string> dirs = {bench.Opt().DataDir}; !dirs.empty();) {
+    const std::string dir = dirs.back();
+    dirs.pop_back();
+    deep.push_back(dir);
+    for (const std::string& name : ListDir(dir)) {
+      struct stat st;
+      const std::string path = dir + "/" + name;
+      if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) dirs.push_back(path);
+    }
   }
-  bench.Run(elf, bench.Opt().Sample);
+  for (const Magic& m : kinds) {
+    Kind k{"binary", m.Label, "opening", Expect::Named, cp932::kBinaryData, {}, 0};
+    std::set<std::string> seen;
+    std::set<std::pair<dev_t, ino_t>> files;
+    for (const std::string& dir : m.Deep ? deep : top) {
+      for (const std::string& name : ListDir(dir)) {
+        const std::string path = dir + "/" + name;
+        struct stat st;
+        if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !files.insert({st.st_dev, st.st_ino}).second)
+          continue;
+        size_t size = 0;
+        std::string bytes = ReadFile(path, kOpening, &size);
+        if (bytes.compare(0, m.Bytes.size(), m.Bytes) != 0 || !seen.insert(bytes).second) continue;
+        k.Pieces.push_back({std::move(bytes), size <= kOpening, path});
+      }
+    }
+    bench.Run(k, bench.Opt().Sample);
+  }
 }
 
 bool ParseArgs(int argc, char** argv, Options& o) {
@@ -697,13 +743,14 @@ bool ParseArgs(int argc, char** argv, Options& o) {
     const std::string a = argv[i];
     auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
     if (a == "--elf") o.ElfDir = value();
+    else if (a == "--data") o.DataDir = value();
     else if (a == "--sample") o.Sample = std::strtoul(value().c_str(), nullptr, 10);
     else if (a == "--jobs") o.Jobs = static_cast<unsigned>(std::max(1ul, std::strtoul(value().c_str(), nullptr, 10)));
     else if (a == "--show") o.Show = std::strtoul(value().c_str(), nullptr, 10);
     else if (a == "--verdicts") o.VerdictsOut = value();
     else if (a == "--base") o.BaseIn = value();
     else if (a == "--base-name") o.BaseName = value();
-    else if (o.Corpus.empty() && a[0] != '-') o.Corpus = a;
+    else if (o.Corpus.empty() && !a.empty() && a[0] != '-') o.Corpus = a;
     else return false;
   }
   return !o.Corpus.empty() && o.Sample > 0;
@@ -715,7 +762,7 @@ int main(int argc, char** argv) {
   Options opt;
   if (!ParseArgs(argc, argv, opt)) {
     std::fprintf(stderr,
-                 "usage: encoding_real_bench CORPUS [--elf DIR] [--sample N] [--jobs N] [--show N]\n"
+                 "usage: encoding_real_bench CORPUS [--elf DIR] [--data DIR] [--sample N] [--jobs N] [--show N]\n"
                  "                           [--verdicts FILE] [--base FILE --base-name NAME]\n");
     return 2;
   }
@@ -791,7 +838,7 @@ int main(int argc, char** argv) {
     bench.Run(files, opt.Sample);
   }
 
-  RunElf(bench);
+  RunBinary(bench);
 
   if (!opt.VerdictsOut.empty()) {
     if (!bench.WriteVerdicts()) {
