@@ -52,13 +52,20 @@ strip_html() {
         -e 's/^[[:space:]]*//; s/[[:space:]]*$//' | cat -s
 }
 
-(
-  cd "$REAL/debs"
-  # apt-get download warns when the _apt user cannot write here; harmless.
+# apt-get download warns when the _apt user cannot write the folder; harmless.
+download() {
   # shellcheck disable=SC2086
-  apt-get download -q $JA_PACKAGES 2>&1 | grep -v '^W: Download is performed unsandboxed' || true
-  for deb in *.deb; do dpkg-deb -x "$deb" root; done
-)
+  (cd "$REAL/debs" && apt-get download -q $JA_PACKAGES) 2>&1 | { grep -v '^W: Download is performed unsandboxed' || true; }
+  return "${PIPESTATUS[0]}"
+}
+if ! download; then
+  # No package lists yet.
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  $SUDO apt-get update -q
+  download
+fi
+for deb in "$REAL"/debs/*.deb; do dpkg-deb -x "$deb" "$REAL/debs/root"; done
 
 n=0
 add_ja() {  # FILE NAME: the text of FILE (decompressed, HTML stripped) when Japanese
