@@ -444,12 +444,13 @@ bool InCp932(char16_t unit) {
 // such pairs, the text is not UTF-16; nor is text that holds the bytes
 // CR LF side by side, which UTF-16 line ends never do, or CR NUL LF where
 // the reading does not take CR and LF as units (a NUL written into a line
-// end of code page 932 text). Nor is code page 932
-// text whose NULs were written into its line ends (Cp932WithNulsInLineEnds:
-// LF NUL reads as a UTF-16LE line end, CR NUL LF as a UTF-16BE one after a
-// unit that ends in CR), unless every unit of the reading is a character
-// of code page 932 too, as in a line of kanji, where the two readings are
-// alike. "UTF-16LE", "UTF-16BE" or empty.
+// end of code page 932 text). Nor is code page 932 text whose NULs were
+// written into its line ends (Cp932WithNulsInLineEnds: LF NUL reads as a
+// UTF-16LE line end, CR NUL LF as a UTF-16BE one after a unit that ends in
+// CR), unless every unit of the reading is a character of code page 932
+// too, as in a line of kanji, where the two readings are alike. Where both
+// readings pass, the one with more text units wins, and of two alike the
+// one that ends in a line end. "UTF-16LE", "UTF-16BE" or empty.
 std::string Utf16Order(std::string_view s, bool complete) {
   const void* firstNul = std::memchr(s.data(), '\0', s.size());
   if (firstNul == nullptr) return std::string();
@@ -459,19 +460,23 @@ std::string Utf16Order(std::string_view s, bool complete) {
   const bool nulsInLineEnds = Cp932WithNulsInLineEnds(s);
   // CR NUL LF rules out a reading that does not take the CR and the LF as
   // units of their own, unless the unit it puts the CR in (big-endian) or
-  // the LF in (little-endian) is a kanji of code page 932 (不 is 4E 0D).
+  // the LF in (little-endian) is a letter of an alphabet (č is 01 0D), whose
+  // high byte text in a byte encoding does not hold before a line end, or
+  // a kanji of code page 932 (不 is 4E 0D).
+  auto letterOrKanji = [](unsigned char highByte, char low) {
+    return highByte < 0x20 || InCp932(static_cast<char16_t>(highByte << 8 | low));
+  };
   bool crNulLf[2] = {true, true};  // [high]
   constexpr std::string_view kCrNulLf("\r\0\n", 3);
   for (size_t j = s.find(kCrNulLf); j != std::string_view::npos; j = s.find(kCrNulLf, j + 1)) {
-    if (j % 2 == 1 && p[j - 1] != 0) crNulLf[0] = crNulLf[0] && InCp932(static_cast<char16_t>(p[j - 1] << 8 | '\r'));
+    if (j % 2 == 1 && p[j - 1] != 0) crNulLf[0] = crNulLf[0] && letterOrKanji(p[j - 1], '\r');
     if (j % 2 == 0) crNulLf[0] = false;
-    if (j % 2 == 0 && j + 3 < s.size() && p[j + 3] != 0)
-      crNulLf[1] = crNulLf[1] && InCp932(static_cast<char16_t>(p[j + 3] << 8 | '\n'));
+    if (j % 2 == 0 && j + 3 < s.size() && p[j + 3] != 0) crNulLf[1] = crNulLf[1] && letterOrKanji(p[j + 3], '\n');
     if (j % 2 == 1) crNulLf[1] = false;
   }
   auto isAscii = [](char32_t u) { return (u >= 0x20 && u < 0x7F) || u == '\t' || u == '\n' || u == '\r'; };
   auto printable = [](char32_t b) { return b >= 0x20 && b < 0x7F; };
-  size_t best = 0;
+  size_t best = 0;  // twice the text units, and one for a line end last
   std::string name;
   for (int high = 0; high < 2; ++high) {  // where the high byte stands: 1 little-endian
     if (!crNulLf[high]) continue;
@@ -512,8 +517,9 @@ std::string Utf16Order(std::string_view s, bool complete) {
     const bool alphabetText =
         mainBlock >= 2 && mainBlock * 2 >= alphabet && ascii > 0 && (alphabet + latin1) * 10 >= units * 9;
     const bool utf16Only = (complete && lineEnd) || (marked * 4 >= units && (kana || asciiWords)) || alphabetText;
-    if (unitsOfText && utf16Only && text > best && !(nulsInLineEnds && !AllInCp932(s, high))) {
-      best = text;
+    const size_t score = text * 2 + (lineEnd ? 1 : 0);
+    if (unitsOfText && utf16Only && score > best && !(nulsInLineEnds && !AllInCp932(s, high))) {
+      best = score;
       name = high == 1 ? "UTF-16LE" : "UTF-16BE";
     }
   }

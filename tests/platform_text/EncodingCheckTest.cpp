@@ -210,6 +210,8 @@ TEST(EncodingCheck, OneNulInALineEndIsNoUtf16) {
       {"UTF-16LE Hindi", In("UTF-16LE", "फ़ाइल नहीं मिली\n"), true, "UTF-16LE"},
       {"UTF-16BE Georgian without a line end", In("UTF-16BE", "ფაილი ვერ მოიძებნა"), true, "UTF-16BE"},
       {"UTF-16LE Russian with two Hindi letters", In("UTF-16LE", "Файл नम не найден"), true, "UTF-16LE"},
+      {"UTF-16BE Czech, č (01 0D) before LF", In("UTF-16BE", "Uložit jako č\n"), true, "UTF-16BE"},
+      {"UTF-16LE, a reading the other way as much text", In("UTF-16LE", "да\n"), true, "UTF-16LE"},
   };
   for (const Case& c : cases) EXPECT_EQ(cp932::ForeignEncoding(c.bytes, c.complete), c.looks) << c.name;
   // With a second NUL elsewhere (binary data, as two NULs in ten bytes are)
