@@ -283,7 +283,9 @@ TEST_F(KeyInputTest, TypedTextArrivesAsCodePage932Bytes) {
     const std::vector<Msg> notices = probe->Of(CM_CHARSLEFTOUT);
     EXPECT_EQ(probe->leftOut, c.leftOut) << c.name;
     EXPECT_EQ(notices.empty() ? 0u : notices[0].w, QString::fromUtf8(c.leftOut.c_str()).toUcs4().size()) << c.name;
-    if (!notices.empty()) EXPECT_EQ(probe->got.back().msg, CM_CHARSLEFTOUT) << c.name;
+    if (!notices.empty()) {
+      EXPECT_EQ(probe->got.back().msg, CM_CHARSLEFTOUT) << c.name;
+    }
   }
 }
 
